@@ -1,0 +1,18 @@
+option(Q72_ASAN "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(Q72_TSAN "Build with ThreadSanitizer" OFF)
+option(Q72_BENCH "Build the benchmarks" ON)
+option(Q72_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+if(Q72_ASAN AND Q72_TSAN)
+  message(FATAL_ERROR "Q72_ASAN and Q72_TSAN cannot be combined")
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(Q72_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(Q72_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

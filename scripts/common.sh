@@ -1,0 +1,25 @@
+# Shared by the scripts: installs what is missing and configures a build folder.
+# shellcheck shell=bash
+set -euo pipefail
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+q72_install_packages() {
+  local wanted=() pkg
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    dpkg -s "$pkg" >/dev/null 2>&1 || wanted+=("$pkg")
+  done < "$REPO/scripts/packages.txt"
+  ((${#wanted[@]} == 0)) && return 0
+  echo "Installing: ${wanted[*]}"
+  local sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${wanted[@]}"
+}
+
+# q72_build DIR [cmake options...]: configure (once) and build with two jobs.
+q72_build() {
+  local dir=$1; shift
+  cmake -S "$REPO" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j2
+}
