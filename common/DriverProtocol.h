@@ -27,7 +27,6 @@ enum class IoControl : uint32_t {
 };
 
 inline constexpr size_t DeviceCommandSize = 8204;
-inline constexpr size_t DeviceCommandDataSize = 8194;
 inline constexpr size_t KeyTableSize = 588;
 inline constexpr size_t SessionBlockSize = 52;
 
