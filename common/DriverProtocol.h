@@ -138,7 +138,7 @@ constexpr std::array<uint8_t, KeyTableSize> BuildKeyTable()
 }
 
 // Blocks of the keyboard's memory. Numbers inside them are big-endian.
-namespace KeyboardMemory {
+namespace MemoryBlocks {
 inline constexpr size_t KeyDirectorySize = 95;
 inline constexpr size_t KeyDirectoryEntriesOffset = 5;
 inline constexpr size_t KeyDirectoryEntrySize = 5;
@@ -154,7 +154,7 @@ inline constexpr uint8_t LoopNone = 0;
 inline constexpr uint8_t LoopCount = 1;
 inline constexpr uint8_t LoopWhileHeld = 2;
 inline constexpr uint8_t LoopUntilNextPress = 3;
-} // namespace KeyboardMemory
+} // namespace MemoryBlocks
 
 // The keyboard's USB identity, as the HID device list shows it.
 inline constexpr uint16_t KeyboardVendorId = 0x4D1A;
