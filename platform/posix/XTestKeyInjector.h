@@ -1,0 +1,34 @@
+#pragma once
+// Real key input on an X display through the XTest extension. The virtual key
+// chooses the X key through its keysym, so that the injected key produces the
+// same character as under the system's layouts; the scan code is the fallback
+// for keys whose keysym the keymap lacks.
+
+#include "platform/KeyInjector.h"
+
+#include <memory>
+#include <mutex>
+
+struct _XDisplay;
+
+namespace q72::platform {
+
+class XTestKeyInjector final : public KeyInjector {
+public:
+    // Null when no display is reachable or the display lacks XTest.
+    static std::unique_ptr<XTestKeyInjector> Create();
+    ~XTestKeyInjector() override;
+    XTestKeyInjector(const XTestKeyInjector&) = delete;
+    XTestKeyInjector& operator=(const XTestKeyInjector&) = delete;
+
+    void Inject(const KeyInput& key) override;
+
+private:
+    explicit XTestKeyInjector(_XDisplay* display);
+    unsigned KeycodeFor(const KeyInput& key) const;
+
+    _XDisplay* display_;
+    std::mutex mutex_;  // Xlib calls on one connection must not interleave
+};
+
+}  // namespace q72::platform
