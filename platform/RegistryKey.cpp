@@ -1,0 +1,111 @@
+#include "platform/RegistryKey.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace q72::platform {
+
+RegistryKey::RegistryKey(RegistryStore& store, RegistryKeyPath path)
+    : m_store(&store)
+    , m_path(std::move(path))
+{
+}
+
+std::optional<RegistryValue> RegistryKey::Query(std::string_view name) const
+{
+    return m_store->QueryValue(m_path, name);
+}
+
+std::size_t RegistryKey::ReadInto(std::string_view name, RegistryType type, std::span<std::uint8_t> destination) const
+{
+    const auto value = Query(name);
+    if (!value || value->Type != type)
+        return 0;
+    const std::size_t count = std::min(value->Data.size(), destination.size());
+    if (count != 0)
+        std::memcpy(destination.data(), value->Data.data(), count);
+    return count;
+}
+
+bool RegistryKey::ReadDword(std::string_view name, std::uint32_t& value) const
+{
+    std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    const std::size_t count = ReadInto(name, RegistryType::Dword, bytes);
+    value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+            std::uint32_t{bytes[3]} << 24;
+    return count == sizeof bytes;
+}
+
+std::optional<std::u16string> RegistryKey::ReadString(std::string_view name) const
+{
+    const auto value = Query(name);
+    if (!value || value->Type != RegistryType::String)
+        return std::nullopt;
+    std::u16string text;
+    // An odd last byte cannot form a unit and is dropped.
+    for (std::size_t i = 0; i + 1 < value->Data.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(value->Data[i] | value->Data[i + 1] << 8);
+        if (unit == u'\0')
+            break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
+bool RegistryKey::Set(std::string_view name, RegistryType type, std::span<const std::uint8_t> data)
+{
+    return m_store->SetValue(m_path, name, type, data);
+}
+
+bool RegistryKey::SetBinary(std::string_view name, std::span<const std::uint8_t> data)
+{
+    return Set(name, RegistryType::Binary, data);
+}
+
+bool RegistryKey::SetDword(std::string_view name, std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return Set(name, RegistryType::Dword, bytes);
+}
+
+bool RegistryKey::SetString(std::string_view name, std::u16string_view text)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return Set(name, RegistryType::String, bytes);
+}
+
+std::vector<std::string> RegistryKey::ValueNames() const { return m_store->ValueNames(m_path); }
+
+std::vector<std::string> RegistryKey::SubkeyNames() const { return m_store->SubkeyNames(m_path); }
+
+std::optional<RegistryKey> RegistryKey::OpenSubkey(std::string_view name) const
+{
+    if (name.empty() || name.find('\\') != std::string_view::npos)
+        return std::nullopt;
+    auto child = m_path.Child(name);
+    if (!m_store->KeyExists(child))
+        return std::nullopt;
+    return RegistryKey(*m_store, std::move(child));
+}
+
+std::optional<RegistryKey> RegistryKey::CreateSubkey(std::string_view name) const
+{
+    if (name.empty() || name.find('\\') != std::string_view::npos)
+        return std::nullopt;
+    auto child = m_path.Child(name);
+    if (!m_store->CreateKey(child))
+        return std::nullopt;
+    return RegistryKey(*m_store, std::move(child));
+}
+
+} // namespace q72::platform

@@ -1,0 +1,349 @@
+#include "platform/posix/FileRegistry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace q72::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Value files start with a tag and the value's type, then hold the data as it is.
+constexpr char FileTag[4] = {'Q', '7', '2', 'V'};
+constexpr std::size_t HeaderSize = 8;
+constexpr std::string_view ValueSuffix = ".value";
+constexpr std::string_view TemporaryPrefix = ".~";
+// Longest escaped name that still fits a file name with its suffix on common file systems.
+constexpr std::size_t MaxFileNameBytes = 240;
+
+enum class NameKind { Key, Value };
+
+bool MustEscape(unsigned char c, NameKind kind, bool first)
+{
+    if (c < 0x20 || c == 0x7F)
+        return true;
+    switch (c) {
+    case '%': case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        return true;
+    case '.':
+        // A leading dot would hide the file or clash with temporary files; a dot in a
+        // key name could make a folder look like a value file.
+        return first || kind == NameKind::Key;
+    default:
+        return false;
+    }
+}
+
+// Turns a registry name into a file name and back; anything that a file name
+// cannot hold safely becomes %XX.
+std::string Escape(std::string_view name, NameKind kind)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (MustEscape(c, kind, i == 0)) {
+            escaped += '%';
+            escaped += Hex[c >> 4];
+            escaped += Hex[c & 0xF];
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    if (kind == NameKind::Value)
+        escaped += ValueSuffix;
+    return escaped;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Empty when the file name is not one this store wrote for that kind of name.
+std::optional<std::string> Unescape(std::string_view fileName, NameKind kind)
+{
+    if (fileName.starts_with(TemporaryPrefix))
+        return std::nullopt;
+    if (kind == NameKind::Value) {
+        if (!fileName.ends_with(ValueSuffix))
+            return std::nullopt;
+        fileName.remove_suffix(ValueSuffix.size());
+    }
+    std::string name;
+    for (std::size_t i = 0; i < fileName.size(); ++i) {
+        if (fileName[i] != '%') {
+            name += fileName[i];
+            continue;
+        }
+        if (i + 2 >= fileName.size())
+            return std::nullopt;
+        const int high = HexDigit(fileName[i + 1]);
+        const int low = HexDigit(fileName[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        name += static_cast<char>(high << 4 | low);
+        i += 2;
+    }
+    return name;
+}
+
+struct Entry {
+    std::string Name;
+    std::string FileName;
+};
+
+std::vector<Entry> ListEntries(const fs::path& folder, NameKind kind)
+{
+    std::vector<Entry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const bool isFolder = it->is_directory(error);
+        if (error || isFolder != (kind == NameKind::Key))
+            continue;
+        const std::string fileName = it->path().filename().string();
+        if (auto name = Unescape(fileName, kind))
+            entries.push_back({std::move(*name), fileName});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const auto foldedA = FoldRegistryName(a.Name);
+        const auto foldedB = FoldRegistryName(b.Name);
+        return foldedA != foldedB ? foldedA < foldedB : a.Name < b.Name;
+    });
+    return entries;
+}
+
+bool IsFolder(const fs::path& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsFile(const fs::path& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The existing entry of `folder` whose name matches `name` without regard to case.
+// The name as written is tried first, since that is how nearly every name is asked for.
+std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name, NameKind kind)
+{
+    const std::string exact = Escape(name, kind);
+    const fs::path exactPath = folder / exact;
+    if (kind == NameKind::Key ? IsFolder(exactPath) : IsFile(exactPath))
+        return exactPath;
+    for (const auto& entry : ListEntries(folder, kind)) {
+        if (RegistryNamesEqual(entry.Name, name))
+            return folder / entry.FileName;
+    }
+    return std::nullopt;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool IsKnownType(std::uint32_t type)
+{
+    return type == static_cast<std::uint32_t>(RegistryType::String) ||
+           type == static_cast<std::uint32_t>(RegistryType::Binary) ||
+           type == static_cast<std::uint32_t>(RegistryType::Dword);
+}
+
+} // namespace
+
+FileRegistry::FileRegistry(fs::path root)
+    : m_root(std::move(root))
+{
+}
+
+fs::path FileRegistry::RootFromEnvironment()
+{
+    if (const char* root = std::getenv("VELMORA_REGISTRY"); root && *root)
+        return root;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return fs::path(config) / "velmora" / "registry";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".config" / "velmora" / "registry";
+    return fs::current_path() / ".velmora-registry";
+}
+
+namespace {
+
+fs::path HiveFolder(const fs::path& root, RegistryHive hive)
+{
+    return root / (hive == RegistryHive::CurrentUser ? "HKCU" : "HKLM");
+}
+
+std::optional<fs::path> FindKeyFolder(const fs::path& root, const RegistryKeyPath& key)
+{
+    fs::path folder = HiveFolder(root, key.Hive);
+    if (!IsFolder(folder))
+        return std::nullopt;
+    for (const auto& subkey : key.Subkeys) {
+        auto child = FindEntry(folder, subkey, NameKind::Key);
+        if (!child)
+            return std::nullopt;
+        folder = std::move(*child);
+    }
+    return folder;
+}
+
+} // namespace
+
+bool FileRegistry::KeyExists(const RegistryKeyPath& key) { return FindKeyFolder(m_root, key).has_value(); }
+
+bool FileRegistry::CreateKey(const RegistryKeyPath& key)
+{
+    fs::path folder = HiveFolder(m_root, key.Hive);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!IsFolder(folder))
+        return false;
+    for (const auto& subkey : key.Subkeys) {
+        if (auto child = FindEntry(folder, subkey, NameKind::Key)) {
+            folder = std::move(*child);
+            continue;
+        }
+        const std::string fileName = Escape(subkey, NameKind::Key);
+        if (fileName.size() > MaxFileNameBytes)
+            return false;
+        // Another process may create the same key at the same moment; either folder will do.
+        if (::mkdir((folder / fileName).c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        auto created = FindEntry(folder, subkey, NameKind::Key);
+        if (!created)
+            return false;
+        folder = std::move(*created);
+    }
+    return true;
+}
+
+std::optional<RegistryValue> FileRegistry::QueryValue(const RegistryKeyPath& key, std::string_view name)
+{
+    const auto folder = FindKeyFolder(m_root, key);
+    if (!folder)
+        return std::nullopt;
+    const auto file = FindEntry(*folder, name, NameKind::Value);
+    if (!file)
+        return std::nullopt;
+    auto bytes = ReadWholeFile(*file);
+    // A file that this store did not write whole is not a value.
+    if (!bytes || bytes->size() < HeaderSize || !std::equal(FileTag, FileTag + 4, bytes->begin()))
+        return std::nullopt;
+    const std::uint32_t type = std::uint32_t{(*bytes)[4]} | std::uint32_t{(*bytes)[5]} << 8 |
+                               std::uint32_t{(*bytes)[6]} << 16 | std::uint32_t{(*bytes)[7]} << 24;
+    if (!IsKnownType(type))
+        return std::nullopt;
+    bytes->erase(bytes->begin(), bytes->begin() + HeaderSize);
+    return RegistryValue{static_cast<RegistryType>(type), std::move(*bytes)};
+}
+
+bool FileRegistry::SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
+                            std::span<const std::uint8_t> data)
+{
+    const auto folder = FindKeyFolder(m_root, key);
+    if (!folder)
+        return false;
+    fs::path target;
+    if (auto existing = FindEntry(*folder, name, NameKind::Value)) {
+        target = std::move(*existing);
+    } else {
+        const std::string fileName = Escape(name, NameKind::Value);
+        if (fileName.size() > MaxFileNameBytes)
+            return false;
+        target = *folder / fileName;
+    }
+
+    std::string temporary = (*folder / (std::string(TemporaryPrefix) + "XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto rawType = static_cast<std::uint32_t>(type);
+    const std::uint8_t header[HeaderSize] = {
+        static_cast<std::uint8_t>(FileTag[0]), static_cast<std::uint8_t>(FileTag[1]),
+        static_cast<std::uint8_t>(FileTag[2]), static_cast<std::uint8_t>(FileTag[3]),
+        static_cast<std::uint8_t>(rawType), static_cast<std::uint8_t>(rawType >> 8),
+        static_cast<std::uint8_t>(rawType >> 16), static_cast<std::uint8_t>(rawType >> 24)};
+    // The data reaches the disk before the rename makes it the value, so that neither
+    // a crash nor a power loss can leave a value half written.
+    const bool written = WriteAll(fd, header, HeaderSize) && WriteAll(fd, data.data(), data.size()) &&
+                         ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> FileRegistry::ValueNames(const RegistryKeyPath& key)
+{
+    std::vector<std::string> names;
+    if (const auto folder = FindKeyFolder(m_root, key)) {
+        for (auto& entry : ListEntries(*folder, NameKind::Value))
+            names.push_back(std::move(entry.Name));
+    }
+    return names;
+}
+
+std::vector<std::string> FileRegistry::SubkeyNames(const RegistryKeyPath& key)
+{
+    std::vector<std::string> names;
+    if (const auto folder = FindKeyFolder(m_root, key)) {
+        for (auto& entry : ListEntries(*folder, NameKind::Key))
+            names.push_back(std::move(entry.Name));
+    }
+    return names;
+}
+
+} // namespace q72::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+#include <filesystem>
+
+namespace q72::platform {
+
+// The registry as files: one folder per key and one file per value under a root
+// folder (HKCU/ and HKLM/ at its top). Every write goes to a temporary file that is
+// synced and then renamed over the value, so that a reader, or the store after a
+// crash, sees either the old or the new value whole.
+class FileRegistry final : public RegistryStore {
+public:
+    explicit FileRegistry(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return m_root; }
+
+    bool KeyExists(const RegistryKeyPath& key) override;
+    bool CreateKey(const RegistryKeyPath& key) override;
+    std::optional<RegistryValue> QueryValue(const RegistryKeyPath& key, std::string_view name) override;
+    bool SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
+                  std::span<const std::uint8_t> data) override;
+    std::vector<std::string> ValueNames(const RegistryKeyPath& key) override;
+    std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) override;
+
+    // The root named by the environment: $VELMORA_REGISTRY, else
+    // $XDG_CONFIG_HOME/velmora/registry, else ~/.config/velmora/registry.
+    static std::filesystem::path RootFromEnvironment();
+
+private:
+    std::filesystem::path m_root;
+};
+
+} // namespace q72::platform
