@@ -1,0 +1,97 @@
+#include "tests/common/xml/XmlTestSupport.h"
+
+#include "common/Utf16.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace q72::test {
+
+std::string Narrow(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+std::vector<std::string> RecordNames(const CXmlDocument& document)
+{
+    std::vector<std::string> names;
+    std::string text = Narrow(document.ResultText());
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+        names.push_back(text.substr(at + 1, text.find_first_of(" />", at) - at - 1));
+    return names;
+}
+
+namespace {
+
+void OutlineOf(const CXmlDocument& document, uint32_t first, std::string& out)
+{
+    const ElementIndex& index = document.Index();
+    for (uint32_t e = first; e != 0; e = index[e].nextSibling) {
+        if (e != first)
+            out += ',';
+        out += Narrow(document.NameOf(e));
+        if (index[e].flagsAndLevel & EmptyTagFlag)
+            out += '/';
+        if (index[e].flagsAndLevel & UnendedFlag)
+            out += '~';
+        if (index[e].firstChild != 0) {
+            out += '(';
+            OutlineOf(document, index[e].firstChild, out);
+            out += ')';
+        }
+    }
+}
+
+void DumpOf(const CXmlDocument& document, uint32_t first, std::ostringstream& out)
+{
+    const ElementIndex& index = document.Index();
+    for (uint32_t e = first; e != 0; e = index[e].nextSibling) {
+        const ElementRecord& r = index[e];
+        out << Narrow(document.NameOf(e)) << ' ' << r.start << ' ' << r.length << ' ' << r.tagLengths << ' '
+            << r.flagsAndLevel << " parent=" << Narrow(document.NameOf(r.parent)) << '\n';
+        DumpOf(document, r.firstChild, out);
+    }
+}
+
+}  // namespace
+
+std::string Outline(const CXmlDocument& document)
+{
+    std::string out;
+    OutlineOf(document, document.Index()[0].firstChild, out);
+    return out;
+}
+
+std::string IndexDump(const CXmlDocument& document)
+{
+    std::ostringstream out;
+    out << "document " << document.Index()[0].length << '\n';
+    DumpOf(document, document.Index()[0].firstChild, out);
+    return out.str();
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("q72-xml-test-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TemporaryFolder::Write(const std::string& name, std::string_view bytes) const
+{
+    std::ofstream(File(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return File(name);
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace q72::test
