@@ -1,0 +1,272 @@
+#include "platform/ui/TopLevelWindow.h"
+
+#include "platform/MessageLoop.h"
+#include "platform/Messaging.h"
+#include "platform/ui/InputState.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace q72::ui {
+namespace {
+
+using namespace platform;
+
+// The top-level windows of this thread, with the idle hook that paints them.
+struct ThreadWindows {
+    std::vector<TopLevelWindow*> windows;
+    std::optional<WatchId> painter;
+};
+
+ThreadWindows& Windows()
+{
+    thread_local ThreadWindows state;
+    return state;
+}
+
+MessageId MessageFor(MouseAction action)
+{
+    switch (action) {
+    case MouseAction::Move: return WM_MOUSEMOVE;
+    case MouseAction::LeftDown: return WM_LBUTTONDOWN;
+    case MouseAction::LeftUp: return WM_LBUTTONUP;
+    case MouseAction::RightDown: return WM_RBUTTONDOWN;
+    case MouseAction::RightUp: return WM_RBUTTONUP;
+    case MouseAction::MiddleDown: return WM_MBUTTONDOWN;
+    case MouseAction::MiddleUp: return WM_MBUTTONUP;
+    case MouseAction::Wheel: return WM_MOUSEWHEEL;
+    }
+    return WM_NULL;
+}
+
+bool IsPress(MessageId id)
+{
+    return id == WM_LBUTTONDOWN || id == WM_RBUTTONDOWN || id == WM_MBUTTONDOWN;
+}
+
+Widget* WidgetOf(WindowHandle handle)
+{
+    return handle ? dynamic_cast<Widget*>(WindowFromHandle(handle)) : nullptr;
+}
+
+} // namespace
+
+TopLevelWindow::TopLevelWindow() = default;
+
+TopLevelWindow::~TopLevelWindow()
+{
+    Destroy();
+    std::erase(Windows().windows, this);
+}
+
+bool TopLevelWindow::CreateTopLevel(const Rect& screen, std::string_view name, std::string_view className,
+                                    SurfaceKind kind, WindowHandle owner, bool visible)
+{
+    owner_ = owner;
+    backBuffer_ = Bitmap(std::max(1, screen.Width()), std::max(1, screen.Height()), colours::Black);
+    ThreadWindows& state = Windows();
+    state.windows.push_back(this);
+    if (!state.painter) {
+        state.painter = AddIdleHandler([] {
+            PaintAll();
+            return false;
+        });
+    }
+    surface_ = Display::Current().CreateSurface(*this, screen, kind);
+    surface_->SetTitle(name);
+    if (!CreateWindow(nullptr, screen, 0, false, className, name)) {
+        surface_.reset();
+        std::erase(state.windows, this);
+        return false;
+    }
+    AddDirty(ClientRect());
+    if (visible) Show(true);
+    return true;
+}
+
+void TopLevelWindow::OnFinalDestroy()
+{
+    if (surface_) surface_->SetVisible(false);
+    surface_.reset();
+    std::erase(Windows().windows, this);
+    Widget::OnFinalDestroy();
+}
+
+void TopLevelWindow::Move(const Rect& screen)
+{
+    const Rect old = WindowRect();
+    if (screen.Width() != old.Width() || screen.Height() != old.Height()) {
+        backBuffer_ = Bitmap(std::max(1, screen.Width()), std::max(1, screen.Height()), colours::Black);
+    }
+    if (surface_) surface_->SetBounds(screen);
+    Widget::Move(screen);
+}
+
+void TopLevelWindow::Show(bool visible)
+{
+    const bool changed = visible != IsVisible();
+    Widget::Show(visible);
+    if (!changed || !surface_) return;
+    if (visible) {
+        // Move to the top of this thread's windows.
+        auto& windows = Windows().windows;
+        std::erase(windows, this);
+        windows.push_back(this);
+        AddDirty(ClientRect());
+        Paint();
+        surface_->Raise();
+    }
+    surface_->SetVisible(visible);
+}
+
+void TopLevelWindow::SetWindowShape(std::optional<Region> shape)
+{
+    if (surface_) surface_->SetShape(shape ? &*shape : nullptr);
+    SetShape(std::move(shape));
+    AddDirty(ClientRect());
+}
+
+void TopLevelWindow::AddDirty(const Rect& area)
+{
+    dirty_ = dirty_.United(area.Intersected(ClientRect()));
+}
+
+bool TopLevelWindow::Paint()
+{
+    if (dirty_.IsEmpty() || !IsCreated()) return false;
+    const Rect area = dirty_;
+    dirty_ = {};
+    Canvas canvas(backBuffer_);
+    PaintTree(*this, canvas, {0, 0}, area);
+    if (surface_ && IsVisible()) surface_->Present(backBuffer_, area);
+    return true;
+}
+
+void TopLevelWindow::PaintTree(Widget& widget, Canvas& canvas, Point offset, const Rect& clip)
+{
+    const Rect area = Rect::FromSize(offset.x, offset.y, widget.rect_.Width(), widget.rect_.Height()).Intersected(clip);
+    if (area.IsEmpty() || !widget.visible_ || !widget.IsCreated()) return;
+    if (widget.shape_ && &widget != this) {
+        PaintShaped(widget, canvas, offset, area);
+        return;
+    }
+    canvas.SetOrigin(offset);
+    canvas.SetClip(area.Offset(-offset.x, -offset.y));
+    const auto canvasParameter = reinterpret_cast<WParam>(&canvas);
+    widget.HandleMessage(WM_ERASEBKGND, canvasParameter, 0);
+    canvas.SetOrigin(offset);
+    canvas.SetClip(area.Offset(-offset.x, -offset.y));
+    widget.HandleMessage(WM_PAINT, canvasParameter, 0);
+    // A handler may create or destroy windows: walk the children by handle.
+    std::vector<WindowHandle> children;
+    for (Widget* child : widget.children_) children.push_back(child->Handle());
+    for (WindowHandle handle : children) {
+        Widget* child = WidgetOf(handle);
+        if (!child || child->parent_ != &widget) continue;
+        PaintTree(*child, canvas, {offset.x + child->rect_.left, offset.y + child->rect_.top}, area);
+    }
+}
+
+void TopLevelWindow::PaintShaped(Widget& widget, Canvas& canvas, Point offset, const Rect& area)
+{
+    // Paint the window into a copy of what lies beneath it, then keep only the
+    // pixels inside its shape.
+    Bitmap scratch = backBuffer_.Cut(area);
+    Canvas scratchCanvas(scratch);
+    const Point scratchOffset{offset.x - area.left, offset.y - area.top};
+    const Rect scratchArea = area.Offset(-area.left, -area.top);
+    const auto shape = std::move(widget.shape_);
+    widget.shape_.reset();
+    PaintTree(widget, scratchCanvas, scratchOffset, scratchArea);
+    widget.shape_ = shape;
+    const Region visible = shape->Offset(offset.x, offset.y).Intersected(area);
+    for (const Rect& piece : visible.Rects()) {
+        canvas.SetOrigin({0, 0});
+        canvas.ResetClip();
+        canvas.Blit(scratch, piece.Offset(-area.left, -area.top), piece.TopLeft());
+    }
+}
+
+void TopLevelWindow::DeliverMouse(const MouseInput& input)
+{
+    InputState& state = InputState::Current();
+    Widget* target = WidgetOf(state.Capture);
+    if (!target) {
+        target = ChildFromPoint(input.Position);
+        // Input for a disabled window (or a window whose owner runs a modal loop) is dropped.
+        if (target && !target->IsEnabledInTree()) target = nullptr;
+    }
+    const WindowHandle targetHandle = target ? target->Handle() : WindowHandle{};
+    if (state.Hover != targetHandle && input.Action == MouseAction::Move) {
+        if (state.Hover) PostMessage(state.Hover, WM_MOUSELEAVE, 0, 0);
+        state.Hover = targetHandle;
+    }
+    if (!target) return;
+
+    const Point screen = ClientToScreen(input.Position);
+    const Point client = target->ScreenToClient(screen);
+    MessageId id = MessageFor(input.Action);
+    if (IsPress(id)) {
+        const Tick now = Clock::Current().Now();
+        const bool again = target->WantsDoubleClicks() && state.LastPressWindow == targetHandle &&
+                           state.LastPressMessage == id && now - state.LastPressTime <= DoubleClickTime &&
+                           std::abs(screen.x - state.LastPressScreen.x) <= DoubleClickDistance &&
+                           std::abs(screen.y - state.LastPressScreen.y) <= DoubleClickDistance;
+        state.LastPressWindow = targetHandle;
+        state.LastPressMessage = again ? 0 : id;
+        state.LastPressTime = now;
+        state.LastPressScreen = screen;
+        // The double-click messages follow each press message.
+        if (again) id += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    }
+    if (id == WM_MOUSEWHEEL) {
+        // The wheel reports screen coordinates and goes to the focus, as in the system.
+        Widget* focus = Widget::Focused();
+        PostMessage(focus ? focus->Handle() : targetHandle, id,
+                    MakeWParam(static_cast<std::uint16_t>(input.Keys), static_cast<std::uint16_t>(input.WheelDelta)),
+                    MakePointParameter(screen.x, screen.y));
+        return;
+    }
+    PostMessage(targetHandle, id, input.Keys, MakePointParameter(client.x, client.y));
+}
+
+void TopLevelWindow::DeliverKey(const KeyInput& input)
+{
+    Widget* target = Widget::Focused();
+    if (!target || target->TopLevel() != this) target = this;
+    if (!target->IsEnabledInTree()) return;
+    PostMessage(target->Handle(), input.Down ? WM_KEYDOWN : WM_KEYUP, input.VirtualKey, KeyMessageParameter(input));
+    if (!input.Down) return;
+    for (char16_t unit : input.Text) PostMessage(target->Handle(), WM_CHAR, unit, KeyMessageParameter(input));
+}
+
+std::vector<TopLevelWindow*> TopLevelWindow::All()
+{
+    return Windows().windows;
+}
+
+TopLevelWindow* TopLevelWindow::FromScreenPoint(Point screen)
+{
+    const auto& windows = Windows().windows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        TopLevelWindow* window = *it;
+        if (!window->IsVisible()) continue;
+        const Point client = window->ScreenToClient(screen);
+        if (window->ChildFromPoint(client)) return window;
+    }
+    return nullptr;
+}
+
+bool TopLevelWindow::PaintAll()
+{
+    // A window's painting may destroy another top-level window: look each up again.
+    std::vector<WindowHandle> handles;
+    for (TopLevelWindow* window : All()) handles.push_back(window->Handle());
+    bool painted = false;
+    for (WindowHandle handle : handles) {
+        if (auto* window = dynamic_cast<TopLevelWindow*>(WindowFromHandle(handle))) painted = window->Paint() || painted;
+    }
+    return painted;
+}
+
+} // namespace q72::ui

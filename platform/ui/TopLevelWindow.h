@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Widget.h"
+
+#include <memory>
+#include <vector>
+
+namespace q72::ui {
+
+// A window without a parent: it has a place on the screen, a surface on the display
+// and one back buffer that it and all its children are drawn into. Invalid areas are
+// repainted when the thread's queue runs empty, or at once by Paint.
+class TopLevelWindow : public Widget {
+public:
+    TopLevelWindow();
+    ~TopLevelWindow() override;
+
+    // `screen` is the window's rectangle in screen coordinates. The owner (for a popup
+    // or dialog) is disabled while a modal loop runs on this window.
+    bool CreateTopLevel(const Rect& screen, std::string_view name, std::string_view className = "TopLevelWindow",
+                        SurfaceKind kind = SurfaceKind::Normal, WindowHandle owner = {}, bool visible = false);
+
+    WindowHandle Owner() const { return owner_; }
+    void Move(const Rect& screen) override;
+    void Show(bool visible) override;
+    // A shaped window shows and takes the mouse only inside the region (client coordinates).
+    void SetWindowShape(std::optional<Region> shape);
+
+    const Bitmap& BackBuffer() const { return backBuffer_; }
+    Rect DirtyArea() const { return dirty_; }
+    void AddDirty(const Rect& area);
+    // Repaints the invalid area and shows it; false when nothing was invalid.
+    bool Paint();
+
+    // Input from the display, routed to the captured window or the window under the
+    // mouse, or to the focus, and queued as window messages.
+    void DeliverMouse(const MouseInput& input);
+    void DeliverKey(const KeyInput& input);
+
+    // This thread's top-level windows from the bottom to the top.
+    static std::vector<TopLevelWindow*> All();
+    // The topmost shown window whose shape holds the screen point.
+    static TopLevelWindow* FromScreenPoint(Point screen);
+    // Repaints every top-level window of this thread; true when any was invalid.
+    static bool PaintAll();
+
+protected:
+    void OnFinalDestroy() override;
+
+private:
+    void PaintTree(Widget& widget, Canvas& canvas, Point offset, const Rect& clip);
+    void PaintShaped(Widget& widget, Canvas& canvas, Point offset, const Rect& area);
+
+    std::unique_ptr<Surface> surface_;
+    Bitmap backBuffer_;
+    Rect dirty_;
+    WindowHandle owner_;
+};
+
+} // namespace q72::ui

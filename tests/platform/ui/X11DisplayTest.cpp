@@ -1,0 +1,189 @@
+#include "UiTestSupport.h"
+
+#include "platform/ui/x11/X11Display.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace q72::ui::testing {
+namespace {
+
+using namespace platform;
+
+// A private X server for this test program, started with its screen saver off.
+class PrivateServer {
+public:
+    PrivateServer()
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-s", "0", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        readEnd_ = pipeFds[0];
+        // The server writes the number and then a line break; it dies if it cannot.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(readEnd_, &c, 1) == 1 && c != '\n') number.push_back(c);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~PrivateServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(readEnd_);
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    int readEnd_ = -1;
+    std::string name_;
+};
+
+class X11DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (server_.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+        auto display = X11Display::Open(server_.Name().c_str());
+        ASSERT_TRUE(display);
+        x11_ = display.get();
+        Display::SetCurrent(std::move(display));
+        probe_ = XOpenDisplay(server_.Name().c_str());
+        ASSERT_NE(probe_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (probe_) XCloseDisplay(probe_);
+        Display::SetCurrent(nullptr);
+    }
+
+    // Runs the windows' side until the condition holds, at most five seconds.
+    template <typename Condition>
+    bool PumpUntil(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            x11_->ProcessEvents();
+            PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    bool Viewable(const TopLevelWindow& window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(probe_, x11_->NativeWindow(window), &attributes) && attributes.map_state == IsViewable;
+    }
+
+    PrivateServer server_;
+    X11Display* x11_ = nullptr;
+    ::Display* probe_ = nullptr;
+};
+
+TEST_F(X11DisplayTest, AClickSynthesizedWithXTestReachesAButton)
+{
+    RecordingTopLevel top;
+    RecordingWidget button;
+    ASSERT_TRUE(top.CreateTopLevel({100, 100, 400, 300}, "X11 test", "TestTop", SurfaceKind::Popup));
+    ASSERT_TRUE(button.CreateChild(top, {50, 40, 150, 80}, 1));
+    top.Show(true);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+
+    XTestFakeMotionEvent(probe_, 0, 100 + 60, 100 + 50, CurrentTime);
+    XTestFakeButtonEvent(probe_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(probe_, 1, False, CurrentTime);
+    XFlush(probe_);
+    ASSERT_TRUE(PumpUntil([&] { return !button.Take(WM_LBUTTONUP).empty(); }));
+    const auto downs = button.Take(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(PointX(downs[0].L), 10);
+    EXPECT_EQ(PointY(downs[0].L), 10);
+    EXPECT_EQ(downs[0].W, MK_LBUTTON);
+    EXPECT_EQ(x11_->CursorPosition(), (Point{160, 150}));
+}
+
+TEST_F(X11DisplayTest, KeysArriveWithVirtualKeyScanCodeAndExtendedFlag)
+{
+    RecordingTopLevel top;
+    ASSERT_TRUE(top.CreateTopLevel({0, 0, 200, 100}, "Keys", "TestTop", SurfaceKind::Popup));
+    top.Show(true);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    XSetInputFocus(probe_, x11_->NativeWindow(top), RevertToParent, CurrentTime);
+    for (unsigned long keysym : {XK_a, XK_Control_R, XK_Left}) {
+        const KeyCode code = XKeysymToKeycode(probe_, keysym);
+        XTestFakeKeyEvent(probe_, code, True, CurrentTime);
+        XTestFakeKeyEvent(probe_, code, False, CurrentTime);
+    }
+    XFlush(probe_);
+    ASSERT_TRUE(PumpUntil([&] {
+        std::size_t ups = 0;
+        for (const auto& m : top.Messages) ups += m.Id == WM_KEYUP;
+        return ups == 3;
+    }));
+    std::vector<RecordedMessage> downs;
+    std::u16string typed;
+    for (const auto& m : top.Messages) {
+        if (m.Id == WM_KEYDOWN) downs.push_back(m);
+        if (m.Id == WM_CHAR) typed.push_back(static_cast<char16_t>(m.W));
+    }
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].W, 'A');
+    EXPECT_EQ((downs[0].L >> 16) & 0xFF, 0x1E);
+    EXPECT_EQ(downs[1].W, 0x11u) << "the generic Control key";
+    EXPECT_EQ((downs[1].L >> 24) & 1, 1) << "right Control is extended";
+    EXPECT_EQ(downs[2].W, 0x25u);
+    EXPECT_EQ((downs[2].L >> 24) & 1, 1);
+    EXPECT_EQ(typed, u"a");
+}
+
+TEST_F(X11DisplayTest, AShapedWindowHasItsShape)
+{
+    TopLevelWindow top;
+    ASSERT_TRUE(top.CreateTopLevel({10, 10, 110, 60}, "Shaped", "TestTop", SurfaceKind::Popup));
+    Region shape = Region(Rect{0, 0, 40, 50});
+    top.SetWindowShape(shape);
+    top.Show(true);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(probe_, x11_->NativeWindow(top), ShapeBounding, &count, &ordering);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(rects[0].x, 0);
+    EXPECT_EQ(rects[0].width, 40);
+    EXPECT_EQ(rects[0].height, 50);
+    XFree(rects);
+}
+
+TEST_F(X11DisplayTest, ClipboardTextReachesAnotherClient)
+{
+    ASSERT_TRUE(x11_->SetClipboardText(u"Profile \u00E9"));
+    // Another client asks while this one serves the request from its loop.
+    auto asked = std::async(std::launch::async, [name = server_.Name()] {
+        auto other = X11Display::Open(name.c_str());
+        return other ? other->ClipboardText() : std::u16string(u"<no connection>");
+    });
+    ASSERT_TRUE(PumpUntil([&] { return asked.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(asked.get(), u"Profile \u00E9");
+}
+
+} // namespace
+} // namespace q72::ui::testing
