@@ -40,8 +40,9 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-// Decodes one UTF-8 sequence at `pos`, advancing it. Overlong forms, surrogates and
-// truncated sequences give U+FFFD and consume only the bytes that were part of them.
+// Decodes one UTF-8 sequence at `pos`, advancing it. A malformed sequence gives one
+// U+FFFD for its longest valid beginning, the usual practice, so that the next
+// character is never swallowed.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos++]);
@@ -49,13 +50,20 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
         return lead;
     int length = 0;
     char32_t code = 0;
-    char32_t minimum = 0;
+    // The range of the first continuation byte rules out overlong forms, surrogates
+    // and code points above U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 1, code = lead & 0x1F, minimum = 0x80;
+        length = 1, code = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 2, code = lead & 0x0F, minimum = 0x800;
+        length = 2, code = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 3, code = lead & 0x07, minimum = 0x10000;
+        length = 3, code = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
         return Replacement;
     }
@@ -63,13 +71,13 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
         if (pos >= text.size())
             return Replacement;
         const auto next = static_cast<unsigned char>(text[pos]);
-        if ((next & 0xC0) != 0x80)
+        if (next < low || next > high)
             return Replacement;
+        low = 0x80;
+        high = 0xBF;
         code = (code << 6) | (next & 0x3F);
         ++pos;
     }
-    if (code < minimum || code > 0x10FFFF || IsHighSurrogate(code) || IsLowSurrogate(code))
-        return Replacement;
     return code;
 }
 

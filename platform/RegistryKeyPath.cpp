@@ -47,11 +47,11 @@ std::optional<RegistryKeyPath> RegistryKeyPath::Parse(std::string_view text)
     if (separator == std::string_view::npos)
         return path;
     std::string_view rest = text.substr(separator + 1);
-    // A single trailing backslash is accepted, as the system's tools do.
-    if (!rest.empty() && rest.back() == '\\')
-        rest.remove_suffix(1);
     if (rest.empty())
         return path;
+    // A single trailing backslash is accepted, as the system's tools do.
+    if (rest.back() == '\\')
+        rest.remove_suffix(1);
     while (true) {
         const auto next = rest.find('\\');
         const std::string_view part = rest.substr(0, next);

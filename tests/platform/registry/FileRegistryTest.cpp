@@ -1,0 +1,155 @@
+#include "platform/Registry.h"
+#include "platform/posix/FileRegistry.h"
+
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace q72::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class FileRegistryTest : public testing::Test {
+protected:
+    fs::path Root() const { return m_folder.Path() / "registry"; }
+    fs::path SettingsFolder() const { return Root() / "HKCU" / "SOFTWARE" / "Velmora" / "GamingDevice" / "Q72"; }
+
+    TemporaryFolder m_folder;
+    FileRegistry m_store{Root()};
+};
+
+TEST_F(FileRegistryTest, OneFolderPerKeyAndOneFilePerValue)
+{
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->SetBinary("config", std::vector<std::uint8_t>(163612, 1)));
+    ASSERT_TRUE(key->SetDword("a/b", 1));
+    ASSERT_TRUE(CreateKey("HKLM\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store));
+
+    EXPECT_TRUE(fs::is_regular_file(SettingsFolder() / "config.value"));
+    EXPECT_EQ(fs::file_size(SettingsFolder() / "config.value"), 163612u + 8);
+    EXPECT_TRUE(fs::is_regular_file(SettingsFolder() / "a%2Fb.value"));
+    EXPECT_TRUE(fs::is_directory(Root() / "HKLM" / "SOFTWARE" / "Velmora" / "GamingDevice" / "Q72"));
+
+    // Nothing but the values is left behind: no temporary files.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SettingsFolder()))
+        ++files;
+    EXPECT_EQ(files, 2u);
+}
+
+TEST_F(FileRegistryTest, AnotherStoreOnTheSameRootSeesTheValues)
+{
+    ASSERT_TRUE(CreateKey("HKCU\\SOFTWARE\\Velmora", m_store)->SetDword("Light", 3));
+    FileRegistry other(Root());
+    std::uint32_t light = 0;
+    EXPECT_TRUE(OpenKey("hkcu\\software\\velmora", other)->ReadDword("light", light));
+    EXPECT_EQ(light, 3u);
+}
+
+TEST_F(FileRegistryTest, ForeignOrDamagedFilesAreNotValues)
+{
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    ASSERT_TRUE(key->SetDword("good", 42));
+    const std::string dword = std::string("\x01\x00\x00\x00", 4);
+    WriteFile(SettingsFolder() / "empty.value", "");
+    WriteFile(SettingsFolder() / "short.value", "Q72V\x04");
+    WriteFile(SettingsFolder() / "tag.value", std::string("XXXX\x04\x00\x00\x00", 8) + dword);
+    WriteFile(SettingsFolder() / "type.value", std::string("Q72V\x07\x00\x00\x00", 8) + dword);
+    WriteFile(SettingsFolder() / "bad%zzescape.value", std::string("Q72V\x04\x00\x00\x00", 8) + dword);
+    WriteFile(SettingsFolder() / ".~leftover", std::string("Q72V\x04\x00\x00\x00", 8) + dword);
+    WriteFile(SettingsFolder() / "notes.txt", "hello");
+    fs::create_directory(SettingsFolder() / "folder.value");
+
+    for (const char* name : {"empty", "short", "tag", "type"}) {
+        std::uint32_t value = 5;
+        EXPECT_FALSE(key->Query(name)) << name;
+        EXPECT_FALSE(key->ReadDword(name, value)) << name;
+        EXPECT_EQ(value, 5u) << name;
+    }
+    EXPECT_FALSE(key->Query("folder"));
+    // Listed names are those of value files; what a listed damaged file holds is checked at read time.
+    EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"empty", "good", "short", "tag", "type"}));
+    // A damaged value is replaced whole by the next write.
+    ASSERT_TRUE(key->SetDword("TAG", 9));
+    std::uint32_t tag = 0;
+    EXPECT_TRUE(key->ReadDword("tag", tag));
+    EXPECT_EQ(tag, 9u);
+}
+
+TEST_F(FileRegistryTest, AKeyThatCannotBeCreatedFailsCleanly)
+{
+    fs::create_directories(Root() / "HKCU");
+    WriteFile(Root() / "HKCU" / "SOFTWARE", "a file where a key should be");
+    EXPECT_FALSE(CreateKey("HKCU\\SOFTWARE\\Velmora", m_store));
+    EXPECT_FALSE(OpenKey("HKCU\\SOFTWARE", m_store));
+    EXPECT_FALSE(CreateKey(std::string("HKCU\\") + std::string(300, 'k'), m_store));
+    auto key = CreateKey("HKCU\\Other", m_store);
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(key->SetDword(std::string(300, 'v'), 1));
+}
+
+TEST_F(FileRegistryTest, RootComesFromTheEnvironment)
+{
+    struct Case {
+        const char* Registry;
+        const char* ConfigHome;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"/srv/reg", "/cfg", "/srv/reg"},
+        {nullptr, "/cfg", "/cfg/velmora/registry"},
+        {"", "/cfg", "/cfg/velmora/registry"},
+    };
+    const char* savedRegistry = std::getenv("VELMORA_REGISTRY");
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keepRegistry = savedRegistry ? savedRegistry : "";
+    const std::string keepConfig = savedConfig ? savedConfig : "";
+    for (const auto& c : cases) {
+        if (c.Registry)
+            ::setenv("VELMORA_REGISTRY", c.Registry, 1);
+        else
+            ::unsetenv("VELMORA_REGISTRY");
+        ::setenv("XDG_CONFIG_HOME", c.ConfigHome, 1);
+        EXPECT_EQ(FileRegistry::RootFromEnvironment(), fs::path(c.Expected));
+    }
+    savedRegistry ? ::setenv("VELMORA_REGISTRY", keepRegistry.c_str(), 1) : ::unsetenv("VELMORA_REGISTRY");
+    savedConfig ? ::setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(FileRegistryTest, AReaderNeverSeesHalfAValue)
+{
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    ASSERT_TRUE(key->SetBinary("1", std::vector<std::uint8_t>(350784, 0)));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 1; round <= 60; ++round)
+            key->SetBinary("1", std::vector<std::uint8_t>(350784, static_cast<std::uint8_t>(round)));
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads == 0) {
+        const auto value = key->Query("1");
+        ASSERT_TRUE(value);
+        ASSERT_EQ(value->Data.size(), 350784u);
+        ASSERT_TRUE(std::all_of(value->Data.begin(), value->Data.end(),
+                                [&](std::uint8_t byte) { return byte == value->Data.front(); }));
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(key->Query("1")->Data.front(), 60);
+}
+
+} // namespace
+} // namespace q72::platform
