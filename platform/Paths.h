@@ -14,4 +14,19 @@ namespace q72::platform {
 // /tmp/velmora-<uid>. Made on demand; nullopt when it cannot be made private.
 std::optional<std::filesystem::path> RuntimeFolder();
 
+// The file of this process's program and the folder it lies in.
+std::optional<std::filesystem::path> ExecutablePath();
+std::optional<std::filesystem::path> ExecutableFolder();
+
+// This platform's file name of a program or shared library named by its base
+// name: "OSD" and "Quillet.so" here, "OSD.exe" and "Quillet.dll" on Windows.
+std::string ExecutableFileName(std::string_view baseName);
+std::string SharedLibraryFileName(std::string_view baseName);
+
+// The user's application-data folder ($XDG_DATA_HOME, else ~/.local/share),
+// made with its parents when missing; nullopt when there is none.
+std::optional<std::filesystem::path> UserApplicationDataFolder();
+// The folder for temporary files ($TMPDIR, else /tmp).
+std::filesystem::path TemporaryFolder();
+
 }  // namespace q72::platform
