@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DriverProtocol.h"
 #include "common/MacroEvent.h"
 #include "common/Utf16.h"
 
@@ -30,7 +31,6 @@ enum class DelayType : std::uint8_t {
 };
 
 inline constexpr std::size_t KeyCount = 18;
-inline constexpr std::size_t ModeCount = 3;
 
 // What one G-key does in one mode. The enum fields are kept as raw bytes: a stored
 // record may hold any value, and values outside the enums simply do nothing.
