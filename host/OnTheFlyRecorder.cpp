@@ -1,0 +1,111 @@
+#include "host/OnTheFlyRecorder.h"
+
+#include <algorithm>
+
+namespace q72 {
+
+namespace {
+
+constexpr std::uint64_t ReleaseFlag = 0x80;
+constexpr std::uint64_t CancelKey = 0x03;
+constexpr std::uint32_t LongestDelay = 65535;
+
+bool Is(std::uint8_t field, DelayType type) {
+    return field == static_cast<std::uint8_t>(type);
+}
+
+}  // namespace
+
+OnTheFlyRecorder::OnTheFlyRecorder(RecorderHost& host, platform::Clock& clock, CryptoRandom random)
+    : host_(host), clock_(clock), random_(std::move(random)) {}
+
+void OnTheFlyRecorder::StartRecording() {
+    recordingArmed_ = true;
+    lastHookKey_ = 0;
+    lastHookFlags_ = 0;
+    recordTargetKey_ = -1;
+    recordStartMode_ = host_.CurrentMode();
+    recordMode_ = host_.CurrentMode();
+    recordBuffer_.fill(MacroEvent{});
+    host_.SetDeviceState(DeviceState::RecordingStarts);
+    recordCount_ = 0;
+}
+
+void OnTheFlyRecorder::StopRecording() {
+    if (recordTargetKey_ != -1) {
+        if (recordCount_ > 0) host_.SaveRecordedMacro(recordMode_, recordTargetKey_, RecordBuffer());
+        if (recordStartMode_ != -1) host_.RestoreMode(recordStartMode_);
+        recordTargetKey_ = -1;
+        recordStartMode_ = -1;
+    }
+    recordingArmed_ = false;
+    host_.SetDeviceState(DeviceState::RecordingEnds);
+    host_.SetDeviceState(DeviceState::RecordingEnds);
+}
+
+bool OnTheFlyRecorder::TakeTargetKey(std::int64_t key) {
+    if (!recordingArmed_ || recordTargetKey_ != -1) return false;
+    // The key may come from another process; only a G-key can take a recording.
+    if (key < 0 || key >= static_cast<std::int64_t>(KeyCount)) return false;
+    recordTargetKey_ = static_cast<std::int32_t>(key);
+    return true;
+}
+
+void OnTheFlyRecorder::FollowMode() {
+    if (recordingArmed_ && recordCount_ == 0) recordMode_ = host_.CurrentMode();
+}
+
+bool OnTheFlyRecorder::RecordHookEvent(std::uint64_t virtualKey, std::uint64_t flags) {
+    if (virtualKey == CancelKey && (flags & ReleaseFlag) != 0) host_.StopAllPlayback();
+    if (host_.HostApplicationOpen()) return false;
+    if (recordTargetKey_ == -1) {
+        // A key typed before a G-key was chosen cancels the recording.
+        if (recordingArmed_) StopRecording();
+        return false;
+    }
+    if (!recordingArmed_) return false;
+    // Code 0 would end the list and 0xFF would read as a delay: such a report
+    // cannot be a key, so it is not taken.
+    if (virtualKey == 0 || virtualKey >= DelayEventCode) return false;
+
+    const KeyRecord target = host_.Record(recordMode_, recordTargetKey_);
+    // Room for a delay and a key, unless no delays are recorded.
+    const std::int32_t limit = Is(target.DelayType, DelayType::NoDelay) ? MacroEventCapacity : MacroEventCapacity - 1;
+    if (recordCount_ >= limit) return false;
+    // The auto-repeat of a held key reports the same event again.
+    if (virtualKey == lastHookKey_ && flags == lastHookFlags_) return false;
+
+    const std::uint32_t now = clock_.TickCount();
+    if (recordCount_ > 0) AppendDelay(target, now);
+    Append(MacroEvent{static_cast<std::uint8_t>(virtualKey), 0,
+                      static_cast<std::uint16_t>((flags & ReleaseFlag) == 0 ? KeyPressValue : 0)});
+    lastEventTick_ = now;
+    host_.StoreRecording(RecordBuffer(), recordTargetKey_, recordMode_, recordCount_);
+    lastHookKey_ = virtualKey;
+    lastHookFlags_ = flags;
+    return true;
+}
+
+void OnTheFlyRecorder::AppendDelay(const KeyRecord& target, std::uint32_t now) {
+    std::uint32_t delay = 0;
+    if (Is(target.DelayType, DelayType::RecordedDelay)) {
+        delay = now - lastEventTick_;
+        if (delay == 0) return;
+    } else if (Is(target.DelayType, DelayType::DefaultDelay)) {
+        delay = target.DefaultDelayTime;
+        if (delay == 0) return;
+    } else if (Is(target.DelayType, DelayType::RandomDelay)) {
+        if (target.RandomDelayTime == 0) return;
+        delay = DrawRandomDelay(target.RandomDelayTime, random_);
+    } else {
+        return;
+    }
+    Append(MacroEvent{DelayEventCode, 0, static_cast<std::uint16_t>(std::min(delay, LongestDelay))});
+}
+
+void OnTheFlyRecorder::Append(MacroEvent event) {
+    recordBuffer_[static_cast<std::size_t>(recordCount_)] = event;
+    ++recordCount_;
+}
+
+}  // namespace q72
