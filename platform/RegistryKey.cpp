@@ -5,6 +5,30 @@
 
 namespace q72::platform {
 
+std::vector<std::uint8_t> StringValueBytes(std::u16string_view text)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+std::array<std::uint8_t, 4> DwordValueBytes(std::uint32_t value)
+{
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+std::uint32_t DwordFromValueBytes(std::span<const std::uint8_t, 4> bytes)
+{
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
 RegistryKey::RegistryKey(RegistryStore& store, RegistryKeyPath path)
     : m_store(&store)
     , m_path(std::move(path))
@@ -29,13 +53,10 @@ std::size_t RegistryKey::ReadInto(std::string_view name, RegistryType type, std:
 
 bool RegistryKey::ReadDword(std::string_view name, std::uint32_t& value) const
 {
-    std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    auto bytes = DwordValueBytes(value);
     const std::size_t count = ReadInto(name, RegistryType::Dword, bytes);
-    value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-            std::uint32_t{bytes[3]} << 24;
-    return count == sizeof bytes;
+    value = DwordFromValueBytes(bytes);
+    return count == bytes.size();
 }
 
 std::optional<std::u16string> RegistryKey::ReadString(std::string_view name) const
@@ -66,22 +87,12 @@ bool RegistryKey::SetBinary(std::string_view name, std::span<const std::uint8_t>
 
 bool RegistryKey::SetDword(std::string_view name, std::uint32_t value)
 {
-    const std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    return Set(name, RegistryType::Dword, bytes);
+    return Set(name, RegistryType::Dword, DwordValueBytes(value));
 }
 
 bool RegistryKey::SetString(std::string_view name, std::u16string_view text)
 {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve((text.size() + 1) * 2);
-    for (const char16_t unit : text) {
-        bytes.push_back(static_cast<std::uint8_t>(unit));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    bytes.insert(bytes.end(), {0, 0});
-    return Set(name, RegistryType::String, bytes);
+    return Set(name, RegistryType::String, StringValueBytes(text));
 }
 
 std::vector<std::string> RegistryKey::ValueNames() const { return m_store->ValueNames(m_path); }

@@ -2,6 +2,7 @@
 
 #include "platform/RegistryStore.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace q72::platform {
+
+// The bytes of string and DWORD values: UTF-16LE text with its terminator, and four
+// little-endian bytes.
+std::vector<std::uint8_t> StringValueBytes(std::u16string_view text);
+std::array<std::uint8_t, 4> DwordValueBytes(std::uint32_t value);
+std::uint32_t DwordFromValueBytes(std::span<const std::uint8_t, 4> bytes);
 
 // An open key of a store, held for one operation and then let go.
 class RegistryKey {
