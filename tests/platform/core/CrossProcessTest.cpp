@@ -315,6 +315,51 @@ TEST(CrossProcess, MalformedFramesCloseTheirConnectionOnly)
     EXPECT_EQ(SendMessage(peer.Handle, WM_USER + 1, 2, 1), 2001);
 }
 
+struct ToolRun {
+    std::optional<int> Status;
+    std::string Output;
+};
+
+ToolRun RunMessageTool(const std::vector<std::string>& arguments)
+{
+    auto tool = ChildProcess::Start(Q72_MSG, arguments, ChildProcess::Output::Capture);
+    if (!tool) {
+        return {};
+    }
+    ToolRun run;
+    run.Output = tool->ReadLine(10s).value_or("");
+    run.Status = tool->Wait(10s);
+    return run;
+}
+
+TEST(CrossProcess, MessageToolPostsAndSendsToWindowsFoundByNameOrClass)
+{
+    Peer peer = StartPeer("tool peer", "ToolPeerClass");
+    ASSERT_TRUE(peer.Handle);
+    struct Case {
+        std::vector<std::string> Arguments;
+        int Status;
+        std::string Output;
+    };
+    const std::vector<Case> cases{
+        {{"--name", "tool peer", "send", "0x401", "7", "3"}, 0, "7003"},
+        {{"--class", "ToolPeerClass", "send", "1025", "-1", "-5"}, 0, "-1005"},
+        {{"--name", "tool peer", "send", "registered:Q72_TEST_REGISTERED"}, 0, "77"},
+        {{"--name", "tool peer", "post", "WM_USER", "1", "2"}, 0, ""},
+        {{"--name", "no such window", "send", "1025"}, 1, ""},
+        {{"--class", "tool peer", "post", "1025"}, 1, ""},
+        {{"--name", "tool peer", "shout", "1025"}, 2, ""},
+        {{"--name", "tool peer", "send", "WM_NOTHING"}, 2, ""},
+        {{"--name", "tool peer", "send", "1025", "seven"}, 2, ""},
+        {{"--window", "tool peer", "send", "1025"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunMessageTool(c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << c.Arguments[1] << " " << c.Arguments[2] << " " << c.Arguments[3];
+        EXPECT_EQ(run.Output, c.Output) << c.Arguments[1] << " " << c.Arguments[2] << " " << c.Arguments[3];
+    }
+}
+
 TEST(CrossProcess, NamedMutexRefusesASecondInstanceUntilTheFirstDies)
 {
     std::unique_ptr<ChildProcess> first;
