@@ -385,6 +385,8 @@ bool Simulator::PressGKey(size_t k)
         const StoredKey& key = m_memory.Mode(m_state.mode).keys[k];
         m_player.Press(k, key, PlayerTime(Now()));
         RunDueLocked();
+        if (m_notifier.scheduled)
+            m_notifier.scheduled();
     }
     return true;
 }

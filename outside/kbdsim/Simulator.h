@@ -52,6 +52,8 @@ public:
         std::function<void()> deviceChange;
         std::function<void(uint32_t)> sessionChange;
         std::function<void(const TypedKey&)> typed;
+        // Hardware playback has a new step to play; NextDeadline may be earlier.
+        std::function<void()> scheduled;
     };
 
     Simulator(platform::Clock& clock, Options options);

@@ -1,0 +1,33 @@
+#pragma once
+// Plays the simulator's hardware playback on time: a thread that sleeps on the
+// clock until the next step is due. With a test clock it follows Advance.
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "outside/kbdsim/Simulator.h"
+#include "platform/Clock.h"
+
+namespace q72 {
+
+class SimulatorPump {
+public:
+    SimulatorPump(Simulator& simulator, platform::Clock& clock);
+    ~SimulatorPump();
+    SimulatorPump(const SimulatorPump&) = delete;
+    SimulatorPump& operator=(const SimulatorPump&) = delete;
+
+    // Something new may be due earlier than the pump sleeps.
+    void Wake() { m_wake->Raise(); }
+
+private:
+    void Run();
+
+    Simulator& m_simulator;
+    std::unique_ptr<platform::WakeSignal> m_wake;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+} // namespace q72

@@ -1,0 +1,110 @@
+// Device and session notices between processes: every receiver listens on a
+// socket of its own in the runtime folder's "notify" folder; a broadcast
+// connects to each and sends one frame.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/DeviceNotifications.h"
+#include "platform/LocalSocket.h"
+#include "platform/Paths.h"
+#include "platform/posix/DriverWire.h"
+
+namespace q72::platform {
+
+using namespace driverwire;
+
+namespace {
+
+std::optional<std::filesystem::path> NoticeFolder()
+{
+    const auto runtime = RuntimeFolder();
+    if (!runtime)
+        return std::nullopt;
+    std::filesystem::path folder = *runtime / "notify";
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (!std::filesystem::is_directory(folder, error))
+        return std::nullopt;
+    return folder;
+}
+
+class SocketDeviceNotifications final : public DeviceNotifications {
+public:
+    SocketDeviceNotifications(std::unique_ptr<LocalListener> listener, Receiver receiver)
+        : m_listener(std::move(listener))
+        , m_receiver(std::move(receiver))
+        , m_thread([this] { Listen(); })
+    {
+    }
+
+    ~SocketDeviceNotifications() override
+    {
+        m_stopping = true;
+        m_thread.join();
+    }
+
+private:
+    void Listen()
+    {
+        while (!m_stopping) {
+            pollfd polled{m_listener->Descriptor(), POLLIN, 0};
+            if (poll(&polled, 1, 100) <= 0)
+                continue;
+            auto socket = m_listener->Accept();
+            Frame frame;
+            if (!socket || ReceiveFrame(*socket, frame, std::chrono::milliseconds(1000)) != Received::Frame ||
+                frame.kind != FrameKind::Notice)
+                continue;
+            DeviceNotice notice;
+            notice.kind = frame.a == 1 ? DeviceNotice::Kind::SessionChange : DeviceNotice::Kind::DeviceChange;
+            notice.sessionCode = frame.b;
+            m_receiver(notice);
+        }
+    }
+
+    std::unique_ptr<LocalListener> m_listener;
+    Receiver m_receiver;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+std::unique_ptr<DeviceNotifications> DeviceNotifications::Start(Receiver receiver)
+{
+    const auto folder = NoticeFolder();
+    if (!folder)
+        return nullptr;
+    static std::atomic<unsigned> next{0};
+    const auto path = *folder / (std::to_string(getpid()) + "-" + std::to_string(next++) + ".sock");
+    auto listener = LocalListener::Listen(path);
+    if (!listener)
+        return nullptr;
+    return std::make_unique<SocketDeviceNotifications>(std::move(listener), std::move(receiver));
+}
+
+void BroadcastDeviceNotice(const DeviceNotice& notice)
+{
+    const auto folder = NoticeFolder();
+    if (!folder)
+        return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+        auto socket = LocalSocket::Connect(entry.path());
+        if (!socket) {
+            // Its receiver ended without cleaning up.
+            std::filesystem::remove(entry.path(), error);
+            continue;
+        }
+        SendFrame(*socket, FrameKind::Notice,
+                  notice.kind == DeviceNotice::Kind::SessionChange ? 1 : 0, notice.sessionCode);
+    }
+}
+
+} // namespace q72::platform

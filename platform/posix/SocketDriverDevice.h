@@ -1,0 +1,39 @@
+#pragma once
+// A driver device handle onto a driver endpoint in another process. A reader
+// thread takes the endpoint's frames: replies go to the waiting request,
+// signals release the registered semaphore at once, even while no request runs.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/DriverDevice.h"
+#include "platform/LocalSocket.h"
+#include "platform/posix/DriverWire.h"
+
+namespace q72::platform {
+
+class SocketDriverDevice final : public DriverDevice {
+public:
+    explicit SocketDriverDevice(std::unique_ptr<LocalSocket> socket);
+    ~SocketDriverDevice() override;
+
+    std::optional<std::vector<uint8_t>> Control(uint32_t code, std::span<const uint8_t> input,
+                                                size_t outputSize) override;
+
+private:
+    void ReadFrames();
+
+    std::unique_ptr<LocalSocket> m_socket;
+    std::mutex m_requestMutex; // one request at a time, as on a synchronous handle
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<driverwire::Frame> m_reply;
+    bool m_closed = false;
+    bool m_stopping = false;
+    std::thread m_reader;
+};
+
+} // namespace q72::platform
