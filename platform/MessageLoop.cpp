@@ -105,6 +105,11 @@ bool PeekMessage(Message& message, RemoveMessage remove)
 void WaitMessage(std::optional<Tick> deadline)
 {
     auto queue = ThreadQueue::Current();
+    HandlePendingSends(*queue);
+    // Messages already queued (perhaps only peeked at) need no waiting.
+    if (queue->HasPosted()) {
+        return;
+    }
     std::optional<Tick> next = queue->NextTimerDeadline();
     if (deadline && (!next || *deadline < *next)) {
         next = deadline;

@@ -20,7 +20,8 @@ enum class RemoveMessage { No, Yes };
 // Like GetMessage without waiting; false when nothing is queued.
 bool PeekMessage(Message& message, RemoveMessage remove = RemoveMessage::Yes);
 
-// Waits until a message may be queued or the deadline passes.
+// Waits until a message may be queued or the deadline passes; returns at
+// once while posted messages wait.
 void WaitMessage(std::optional<Tick> deadline = std::nullopt);
 
 // Hands the message to its window's handler; thread messages and messages

@@ -120,7 +120,11 @@ bool ThreadQueue::Post(const Message& message)
         return false;
     }
     posted_.push_back(message);
-    Signal().Raise();
+    // The owner looks at the whole queue before it waits, so only the first
+    // message of a burst needs to wake it.
+    if (posted_.size() == 1) {
+        Signal().Raise();
+    }
     return true;
 }
 
@@ -227,6 +231,12 @@ ThreadQueue::Take ThreadQueue::TakePosted(Message& message, RemoveMessage remove
         }
     }
     return Take::Message;
+}
+
+bool ThreadQueue::HasPosted()
+{
+    std::lock_guard lock(mutex_);
+    return !posted_.empty() || quitCode_.has_value();
 }
 
 std::optional<Tick> ThreadQueue::NextTimerDeadline()

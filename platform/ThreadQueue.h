@@ -62,6 +62,8 @@ public:
     std::optional<SentMessage> TakeSent();
     enum class Take { Message, Quit, Nothing };
     Take TakePosted(Message& message, RemoveMessage remove);
+    // A posted message or a quit request waits.
+    bool HasPosted();
     // The deadline of the next timer, if any.
     std::optional<Tick> NextTimerDeadline();
     WakeReason Wait(std::optional<Tick> deadline, std::span<WatchedDescriptor> descriptors = {});
