@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace q72 {
@@ -76,7 +75,9 @@ bool CXmlDocument::LoadFile(const std::filesystem::path& path)
         log_.Add(u"file_error", XmlResultLog::Attribute {u"msg", SystemMessage(error ? error : EIO)});
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(size);
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    bytes.resize(size_t(file.gcount()));
     log_.Add(u"read", {}, Number {u"length", bytes.size()});
     XmlFileCodec::Decoded decoded = XmlFileCodec::Decode(bytes, log_);
     text_ = std::move(decoded.text);
@@ -116,9 +117,20 @@ std::u16string_view CXmlDocument::NameOf(uint32_t element) const
     return XmlParser::TagName(text_, index_[element].start);
 }
 
+// Compared in place: the character after the would-be name must end a name,
+// which turns most names of another length away before any comparison.
 bool CXmlDocument::NameMatches(uint32_t element, std::u16string_view name) const
 {
-    return name.empty() || NameOf(element) == name;
+    if (name.empty())
+        return true;
+    size_t nameStart = size_t(index_[element].start) + 1;
+    size_t after = nameStart + name.size();
+    if (after >= text_.size())
+        return false;
+    char16_t next = text_[after];
+    if (!XmlTokenizer::IsSpace(next) && next != u'/' && next != u'>')
+        return false;
+    return std::u16string_view(text_).substr(nameStart, name.size()) == name;
 }
 
 bool CXmlDocument::FindNext(std::u16string_view name)

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace q72 {
@@ -89,9 +92,47 @@ template <typename Container>
 void RemoveNulls(Container& units, XmlResultLog& log)
 {
     size_t before = units.size();
-    units.erase(std::remove(units.begin(), units.end(), 0), units.end());
+    auto first = std::find(units.begin(), units.end(), 0);
+    if (first == units.end())
+        return;
+    units.erase(std::remove(first, units.end(), 0), units.end());
     if (units.size() != before)
         log.Add(u"nulls_removed", {}, Number {u"count", before - units.size()});
+}
+
+// ASCII runs, the bulk of any XML file, are widened in place; only the
+// stretches between them go through the full decoder. A UTF-8 sequence never
+// holds an ASCII byte, so cutting there decodes exactly as the whole would.
+std::u16string DecodeUtf8(std::span<const uint8_t> bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    size_t length = 0, i = 0;
+    while (i < bytes.size()) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= bytes.size()) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+            if (_mm_movemask_epi8(chunk) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text.data() + length), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text.data() + length + 8), _mm_unpackhi_epi8(chunk, zero));
+            i += 16;
+            length += 16;
+        }
+#endif
+        while (i < bytes.size() && bytes[i] < 0x80)
+            text[length++] = bytes[i++];
+        size_t start = i;
+        while (i < bytes.size() && bytes[i] >= 0x80)
+            ++i;
+        if (i == start)
+            continue;
+        std::u16string decoded = Utf8ToUtf16({reinterpret_cast<const char*>(bytes.data() + start), i - start});
+        std::copy(decoded.begin(), decoded.end(), text.begin() + length);
+        length += decoded.size();
+    }
+    text.resize(length);
+    return text;
 }
 
 std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian, XmlResultLog& log)
@@ -123,7 +164,9 @@ std::u16string Decode8Bit(std::vector<uint8_t> bytes, std::u16string declared, X
         std::string ansi = CharsetTable::ConverterName(platform::SystemAnsiCodePage());
         charset = Charset {ansi, Widen(ansi)};
     }
-    std::u16string text = CharsetConverter::ToUtf16(bytes, charset->converter).value_or(std::u16string());
+    // UTF-8, by far the most common, is decoded directly rather than through
+    // a converter.
+    std::u16string text = charset->converter == "UTF-8" ? DecodeUtf8(bytes) : CharsetConverter::ToUtf16(bytes, charset->converter).value_or(std::u16string());
     log.Add(u"converted_to", Attribute {u"encoding", charset->name}, Number {u"length", text.size()});
     return text;
 }

@@ -33,6 +33,11 @@ std::u16string ReadXmlFileValue(const std::filesystem::path& path, std::u16strin
     CXmlDocument document;
     if (!document.LoadFile(path))
         return {};
+    return ReadXmlValue(document, rootName, childName);
+}
+
+std::u16string ReadXmlValue(CXmlDocument& document, std::u16string_view rootName, std::u16string_view childName)
+{
     document.ResetPosition();
     if (!document.FindNext(rootName))
         return {};

@@ -14,9 +14,13 @@ class CXmlDocument;
 // missing. The position is reset first, so calls do not depend on each other.
 std::u16string LookUpSectionKey(CXmlDocument& document, std::u16string_view section, std::u16string_view key);
 
-// Loads the file into a fresh document and reads the text of the child
-// element under the root element of that name (or under an element of the
-// root's name directly inside it); empty when any step fails.
+// The text of the child element under the root element of that name (or
+// under an element of the root's name directly inside it); empty when any
+// step fails. For many values of one file, parsing it once and asking this
+// gives what ReadXmlFileValue gives for each.
+std::u16string ReadXmlValue(CXmlDocument& document, std::u16string_view rootName, std::u16string_view childName);
+
+// ReadXmlValue on a fresh document loaded from the file.
 std::u16string ReadXmlFileValue(const std::filesystem::path& path, std::u16string_view rootName,
                                 std::u16string_view childName);
 

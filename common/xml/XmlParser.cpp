@@ -58,21 +58,21 @@ private:
             return;
         }
         std::u16string_view name = text_.substr(t.start + 1, t.nameEnd - t.start - 1);
-        depthsByName_[name].push_back(open_.size());
+        if (depthsIndexed_)
+            depthsByName_[name].push_back(open_.size());
         open_.push_back({r, name});
     }
 
     void EndTag(const XmlToken& t)
     {
         std::u16string_view name = text_.substr(t.start + 2, t.nameEnd - t.start - 2);
-        auto found = depthsByName_.find(name);
-        if (found == depthsByName_.end() || found->second.empty()) {
+        size_t depth = OpenDepthOf(name);
+        if (depth == 0) {
             log_.Add(u"lone_end_tag", XmlResultLog::Attribute {u"tagname", name});
             index_[0].flagsAndLevel |= IllFormedFlag;
             index_[open_.back().index].flagsAndLevel |= IllFormedFlag;
             return;
         }
-        size_t depth = found->second.back();
         CloseUnended(depth + 1, t.start);
         ElementRecord& matched = index_[open_.back().index];
         matched.length = static_cast<uint32_t>(t.end - matched.start);
@@ -80,9 +80,34 @@ private:
         Pop();
     }
 
+    // Where the innermost open element of that name sits in the stack; 0 for
+    // none. Well-formed text closes the top element, and a shallow stack is
+    // walked; only a deep one pays for an index of names, so that a long run
+    // of stray end tags cannot make the parse quadratic.
+    size_t OpenDepthOf(std::u16string_view name)
+    {
+        if (open_.back().name == name)
+            return open_.size() - 1;
+        if (!depthsIndexed_ && open_.size() > ShallowStack) {
+            for (size_t depth = 1; depth < open_.size(); ++depth)
+                depthsByName_[open_[depth].name].push_back(depth);
+            depthsIndexed_ = true;
+        }
+        if (depthsIndexed_) {
+            auto found = depthsByName_.find(name);
+            return found == depthsByName_.end() || found->second.empty() ? 0 : found->second.back();
+        }
+        for (size_t depth = open_.size() - 1; depth > 0; --depth) {
+            if (open_[depth].name == name)
+                return depth;
+        }
+        return 0;
+    }
+
     void Pop()
     {
-        depthsByName_[open_.back().name].pop_back();
+        if (depthsIndexed_)
+            depthsByName_[open_.back().name].pop_back();
         open_.pop_back();
     }
 
@@ -142,6 +167,8 @@ private:
     // Where each open name sits in the stack, so that an end tag finds its
     // element without walking a deep stack.
     std::unordered_map<std::u16string_view, std::vector<size_t>> depthsByName_;
+    bool depthsIndexed_ = false;
+    static constexpr size_t ShallowStack = 32;
 };
 
 }  // namespace

@@ -2,9 +2,39 @@
 
 #include "common/xml/XmlResultLog.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace q72 {
 
 using namespace std::string_view_literals;
+
+namespace {
+
+// Character data is most of a document's text (a profile file is mostly long
+// hexadecimal runs), so the search for the next "<" looks at eight units at a
+// time where the processor allows it.
+size_t FindLessThan(std::u16string_view text, size_t from)
+{
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i lessThan = _mm_set1_epi16(u'<');
+    for (; i + 8 <= text.size(); i += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, lessThan));
+        if (mask != 0)
+            return i + __builtin_ctz(mask) / 2;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (text[i] == u'<')
+            return i;
+    }
+    return text.npos;
+}
+
+}  // namespace
 
 XmlTokenizer::XmlTokenizer(std::u16string_view text, XmlResultLog* log) : text_(text), log_(log) {}
 
@@ -42,7 +72,7 @@ bool XmlTokenizer::Next(XmlToken& token)
         return false;
     if (text_[position_] == u'<')
         return Markup(position_, token);
-    size_t lt = text_.find(u'<', position_);
+    size_t lt = FindLessThan(text_, position_);
     token = {TokenKind::Text, position_, lt == text_.npos ? text_.size() : lt, 0};
     position_ = token.end;
     return true;
