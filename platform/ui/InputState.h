@@ -4,6 +4,8 @@
 #include "platform/Messages.h"
 #include "platform/ui/Geometry.h"
 
+#include <bitset>
+
 namespace q72::ui {
 
 // The keyboard focus, the mouse capture, the window under the mouse and the last
@@ -17,6 +19,7 @@ struct InputState {
     platform::MessageId LastPressMessage = 0;
     platform::Tick LastPressTime = 0;
     Point LastPressScreen;
+    std::bitset<256> KeysDown; // virtual keys held, as the windows of this thread saw them
 
     static InputState& Current();
 };

@@ -3,6 +3,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
 #include "platform/ui/InputState.h"
+#include "platform/ui/MessagePump.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -187,34 +188,86 @@ void TopLevelWindow::PaintShaped(Widget& widget, Canvas& canvas, Point offset, c
     }
 }
 
+// Input waits in the queue as these messages, so that it is routed in order with
+// the messages that change the capture and the focus.
+constexpr MessageId RawMouseMessage = 0xBF00;
+constexpr MessageId RawKeyMessage = 0xBF01;
+
 void TopLevelWindow::DeliverMouse(const MouseInput& input)
+{
+    const auto time = static_cast<std::uint32_t>(Clock::Current().Now());
+    const WParam packed = static_cast<WParam>(input.Action) | ((input.Keys & 0xFF) << 8) |
+                          (static_cast<WParam>(static_cast<std::uint16_t>(input.WheelDelta)) << 16) |
+                          (static_cast<WParam>(time) << 32);
+    PostMessage(Handle(), RawMouseMessage, packed, MakePointParameter(input.Position.x, input.Position.y));
+}
+
+void TopLevelWindow::DeliverKey(const KeyInput& input)
+{
+    auto pack = [&](char16_t unit) {
+        return static_cast<WParam>(input.VirtualKey) | (static_cast<WParam>(unit) << 16) |
+               (static_cast<WParam>(KeyMessageParameter(input) & 0xFFFFFFFF) << 32);
+    };
+    PostMessage(Handle(), RawKeyMessage, pack(0), 0);
+    if (!input.Down) return;
+    for (char16_t unit : input.Text) PostMessage(Handle(), RawKeyMessage, pack(unit), 1);
+}
+
+LResult TopLevelWindow::WindowProc(MessageId id, WParam w, LParam l)
+{
+    switch (id) {
+    case RawMouseMessage:
+        RouteMouse(static_cast<MouseAction>(w & 0xFF), {PointX(l), PointY(l)}, (w >> 8) & 0xFF,
+                   static_cast<std::int16_t>((w >> 16) & 0xFFFF), static_cast<Tick>(w >> 32));
+        return 0;
+    case RawKeyMessage:
+        RouteKey(w, l != 0);
+        return 0;
+    default:
+        return Widget::WindowProc(id, w, l);
+    }
+}
+
+namespace {
+
+void DispatchInput(WindowHandle target, MessageId id, WParam w, LParam l)
+{
+    Message message{target, id, w, l, Clock::Current().Now()};
+    if (!PreTranslate(message)) DispatchMessage(message);
+}
+
+} // namespace
+
+void TopLevelWindow::RouteMouse(MouseAction action, Point position, WParam keys, int wheelDelta, Tick time)
 {
     InputState& state = InputState::Current();
     Widget* target = WidgetOf(state.Capture);
     if (!target) {
-        target = ChildFromPoint(input.Position);
+        target = ChildFromPoint(position);
         // Input for a disabled window (or a window whose owner runs a modal loop) is dropped.
         if (target && !target->IsEnabledInTree()) target = nullptr;
     }
     const WindowHandle targetHandle = target ? target->Handle() : WindowHandle{};
-    if (state.Hover != targetHandle && input.Action == MouseAction::Move) {
-        if (state.Hover) PostMessage(state.Hover, WM_MOUSELEAVE, 0, 0);
+    if (state.Hover != targetHandle && action == MouseAction::Move) {
+        const WindowHandle left = state.Hover;
         state.Hover = targetHandle;
+        if (left) DispatchInput(left, WM_MOUSELEAVE, 0, 0);
     }
-    if (!target) return;
+    if (!target || !IsWindow(targetHandle)) return;
 
-    const Point screen = ClientToScreen(input.Position);
+    const Point screen = ClientToScreen(position);
     const Point client = target->ScreenToClient(screen);
-    MessageId id = MessageFor(input.Action);
+    MessageId id = MessageFor(action);
     if (IsPress(id)) {
-        const Tick now = Clock::Current().Now();
+        // Only the low 32 bits of the time travel with the input.
+        const auto last = static_cast<std::uint32_t>(state.LastPressTime);
         const bool again = target->WantsDoubleClicks() && state.LastPressWindow == targetHandle &&
-                           state.LastPressMessage == id && now - state.LastPressTime <= DoubleClickTime &&
+                           state.LastPressMessage == id && static_cast<std::uint32_t>(time) - last <= DoubleClickTime &&
                            std::abs(screen.x - state.LastPressScreen.x) <= DoubleClickDistance &&
                            std::abs(screen.y - state.LastPressScreen.y) <= DoubleClickDistance;
         state.LastPressWindow = targetHandle;
         state.LastPressMessage = again ? 0 : id;
-        state.LastPressTime = now;
+        state.LastPressTime = time;
         state.LastPressScreen = screen;
         // The double-click messages follow each press message.
         if (again) id += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
@@ -222,22 +275,26 @@ void TopLevelWindow::DeliverMouse(const MouseInput& input)
     if (id == WM_MOUSEWHEEL) {
         // The wheel reports screen coordinates and goes to the focus, as in the system.
         Widget* focus = Widget::Focused();
-        PostMessage(focus ? focus->Handle() : targetHandle, id,
-                    MakeWParam(static_cast<std::uint16_t>(input.Keys), static_cast<std::uint16_t>(input.WheelDelta)),
-                    MakePointParameter(screen.x, screen.y));
+        DispatchInput(focus ? focus->Handle() : targetHandle, id,
+                      MakeWParam(static_cast<std::uint16_t>(keys), static_cast<std::uint16_t>(wheelDelta)),
+                      MakePointParameter(screen.x, screen.y));
         return;
     }
-    PostMessage(targetHandle, id, input.Keys, MakePointParameter(client.x, client.y));
+    DispatchInput(targetHandle, id, keys, MakePointParameter(client.x, client.y));
 }
 
-void TopLevelWindow::DeliverKey(const KeyInput& input)
+void TopLevelWindow::RouteKey(WParam packed, bool character)
 {
+    const auto virtualKey = static_cast<std::uint16_t>(packed & 0xFFFF);
+    const auto unit = static_cast<char16_t>((packed >> 16) & 0xFFFF);
+    const auto parameter = static_cast<LParam>(packed >> 32);
+    const bool down = (parameter & (LParam(1) << 31)) == 0;
+    if (!character) InputState::Current().KeysDown.set(virtualKey & 0xFF, down);
     Widget* target = Widget::Focused();
     if (!target || target->TopLevel() != this) target = this;
     if (!target->IsEnabledInTree()) return;
-    PostMessage(target->Handle(), input.Down ? WM_KEYDOWN : WM_KEYUP, input.VirtualKey, KeyMessageParameter(input));
-    if (!input.Down) return;
-    for (char16_t unit : input.Text) PostMessage(target->Handle(), WM_CHAR, unit, KeyMessageParameter(input));
+    if (character) DispatchInput(target->Handle(), WM_CHAR, unit, parameter);
+    else DispatchInput(target->Handle(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, parameter);
 }
 
 std::vector<TopLevelWindow*> TopLevelWindow::All()

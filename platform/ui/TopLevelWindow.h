@@ -35,8 +35,10 @@ public:
     // Repaints the invalid area and shows it; false when nothing was invalid.
     bool Paint();
 
-    // Input from the display, routed to the captured window or the window under the
-    // mouse, or to the focus, and queued as window messages.
+    // Input from the display. It is queued as it comes and routed when the queue
+    // reaches it: to the captured window or the window under the mouse, or to the
+    // focus, as things stand then; the routed message passes PreTranslateMessage and
+    // is dispatched.
     void DeliverMouse(const MouseInput& input);
     void DeliverKey(const KeyInput& input);
 
@@ -48,9 +50,12 @@ public:
     static bool PaintAll();
 
 protected:
+    LResult WindowProc(MessageId id, WParam w, LParam l) override;
     void OnFinalDestroy() override;
 
 private:
+    void RouteMouse(MouseAction action, Point position, WParam keys, int wheelDelta, platform::Tick time);
+    void RouteKey(WParam packed, bool character);
     void PaintTree(Widget& widget, Canvas& canvas, Point offset, const Rect& clip);
     void PaintShaped(Widget& widget, Canvas& canvas, Point offset, const Rect& area);
 

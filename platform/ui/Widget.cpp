@@ -299,6 +299,11 @@ Widget* Widget::Captured()
     return WidgetOf(InputState::Current().Capture);
 }
 
+bool Widget::IsKeyDown(std::uint16_t virtualKey)
+{
+    return InputState::Current().KeysDown.test(virtualKey & 0xFF);
+}
+
 bool Widget::PreTranslateMessage(platform::Message&)
 {
     return false;

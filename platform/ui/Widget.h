@@ -72,7 +72,7 @@ public:
     // The deepest shown child (or this window) under a client point; null outside.
     Widget* ChildFromPoint(Point client);
 
-    void SetText(std::u16string_view text);
+    virtual void SetText(std::u16string_view text);
     const std::u16string& Text() const { return text_; }
     void SetFont(const Font& font);
     const Font& GetFont() const { return font_; }
@@ -96,6 +96,8 @@ public:
     void SetCapture();
     static void ReleaseCapture();
     static Widget* Captured();
+    // Whether a key is held, as far as the keyboard messages of this thread tell.
+    static bool IsKeyDown(std::uint16_t virtualKey);
 
     // Sees a message taken from the queue before it is dispatched, first in the target
     // window and then in each ancestor; true swallows it.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/ui/controls/Controls.h"
+
+namespace q72::ui {
+
+// A push button. A press with the primary button captures the mouse; releasing it
+// over the button sends WM_COMMAND with BN_CLICKED to the parent. Space does the
+// same from the keyboard. An owner-drawn button derives and overrides DrawButton.
+class PushButton : public Widget {
+public:
+    struct DrawState {
+        bool Held = false;     // pressed by the mouse or Space and not yet released
+        bool Focused = false;
+        bool Disabled = false;
+    };
+
+    bool Create(Widget& parent, const Rect& rect, int id, std::u16string_view caption = {}, bool visible = true);
+    bool IsHeld() const { return held_; }
+    // As a click by the user: BN_CLICKED to the parent.
+    void Click();
+
+protected:
+    LResult WindowProc(MessageId id, WParam w, LParam l) override;
+    // The standard look: a framed face with the caption centred.
+    virtual void DrawButton(Canvas& canvas, const DrawState& state);
+
+private:
+    void SetHeld(bool held);
+
+    bool held_ = false;
+    bool tracking_ = false;
+};
+
+} // namespace q72::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/controls/ScrollBar.h"
+
+namespace q72::ui {
+
+// The vertical scrolling shared by the list box and the list view: a top row, a scroll
+// bar along the right edge that shows itself when the rows do not all fit, and the
+// scroll bar's requests and the mouse wheel moving the top row.
+class ScrollingList : public Widget {
+public:
+    int TopIndex() const { return top_; }
+    void SetTopIndex(int row);
+    // Scrolls as little as needed to show the whole row.
+    void EnsureVisible(int row);
+    bool ScrollBarShown() const { return bar_.IsVisible(); }
+
+protected:
+    virtual int RowCount() const = 0;
+    virtual int RowHeight(int row) const = 0;
+    // The area rows are drawn in; the client area without the scroll bar and any header.
+    virtual Rect ListArea() const;
+
+    // Call after rows or sizes change.
+    void UpdateScrollBar();
+    // The largest top row that still fills the area.
+    int MaxTopIndex() const;
+    // Rows that fit whole in the area from `from` on.
+    int RowsFitting(int from) const;
+    // Handles creation, sizing, WM_VSCROLL and the wheel; false for other messages.
+    bool HandleScrolling(MessageId id, WParam w, LParam l);
+
+private:
+    ScrollBar bar_;
+    int top_ = 0;
+};
+
+} // namespace q72::ui
