@@ -33,9 +33,8 @@ void PaintMarker(ui::Bitmap& b, const SkinAsset& asset)
     ShapePainter p(b);
     const bool bright = asset.options.Get("tone") == "bright";
     const float w = float(b.Width()), h = float(b.Height());
-    p.FillCircle({w / 2, h / 2}, w / 2 - 0.5f, bright ? WithAlpha(t::AccentDeep, 230) : WithAlpha(t::AccentDeep, 120));
-    p.FillPolygon({{w * 0.38f, h * 0.27f}, {w * 0.76f, h * 0.5f}, {w * 0.38f, h * 0.73f}},
-                  bright ? White : WithAlpha(t::Accent, 200));
+    p.FillCircle({w / 2, h / 2}, w / 2 - 0.5f, bright ? t::AccentMid : Colour::Rgb(0, 52, 74));
+    p.FillPolygon({{w * 0.36f, h * 0.25f}, {w * 0.78f, h * 0.5f}, {w * 0.36f, h * 0.75f}}, bright ? White : t::Accent);
 }
 
 // Slider thumbs. Their window is shaped by cutting every pixel that, laid on black,

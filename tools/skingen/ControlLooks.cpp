@@ -47,6 +47,13 @@ void Label(ShapePainter& p, const SkinControl& c, const ui::Rect& rect, Colour c
     if (!label.empty()) p.Text(label, rect, {size, weight, colour, align, false});
 }
 
+// A soft light behind a control under the mouse, so that hovering shows even on the
+// wide rows of check boxes and their words.
+void PaintHoverRow(ShapePainter& p, const ui::Rect& rect)
+{
+    p.FillRoundRect(RectF::From(rect), 5, WithAlpha(White, 30));
+}
+
 void PaintKey(ShapePainter& p, const SkinControl& c, FaceState state, bool modeKey)
 {
     const RectF r = RectF::From(c.rect).Inset(1, 1);
@@ -112,7 +119,8 @@ void PaintTab(ShapePainter& p, const SkinControl& c, FaceState state)
         line = t::Accent;
         lineWidth = 3;
     } else if (state == FaceState::Disable) {
-        text = t::TextDisabled;
+        text = Colour::Rgb(58, 64, 72);
+        line = WithAlpha(t::Hairline, 0);
     }
     p.FillRoundRect({r.left + 6, r.bottom - lineWidth, r.right - 6, r.bottom}, lineWidth / 2, line);
     Label(p, c, c.rect.Offset(0, -1), text, 14, state == FaceState::Down ? 700 : 400);
@@ -152,8 +160,9 @@ void PaintMark(ShapePainter& p, const SkinControl& c, FaceState state, bool roun
 {
     const bool labelled = c.options.Has("label");
     const PointF centre = Centre(c.rect);
-    const RectF box = labelled ? RectF{float(c.rect.left) + 1, centre.y - 9, float(c.rect.left) + 19, centre.y + 9}
+    const RectF box = labelled ? RectF{float(c.rect.left) + 5, centre.y - 9, float(c.rect.left) + 23, centre.y + 9}
                                : RectF::From(c.rect).Inset(2, 2);
+    if (labelled && state == FaceState::Over) PaintHoverRow(p, c.rect);
     Colour fillTop = t::Well, fillBottom = t::Well, border = t::ControlBorder, text = t::Text;
     if (state == FaceState::Over) border = t::Accent, text = White;
     if (state == FaceState::Down) fillTop = t::AccentMid, fillBottom = t::AccentDeep, border = t::Accent, text = White;
@@ -174,7 +183,7 @@ void PaintMark(ShapePainter& p, const SkinControl& c, FaceState state, bool roun
             p.Line({mid.x - 1.2f * u, mid.y + 3.8f * u}, {mid.x + 5 * u, mid.y - 3.8f * u}, 2 * u, White);
         }
     }
-    if (labelled) Label(p, c, {c.rect.left + 28, c.rect.top, c.rect.right, c.rect.bottom}, text, 14, 400, TextAlign::Left);
+    if (labelled) Label(p, c, {c.rect.left + 32, c.rect.top, c.rect.right, c.rect.bottom}, text, 14, 400, TextAlign::Left);
 }
 
 void PaintField(ShapePainter& p, const SkinControl& c, FaceState state, bool dropdown)
@@ -184,7 +193,8 @@ void PaintField(ShapePainter& p, const SkinControl& c, FaceState state, bool dro
     float width = 1;
     if (state == FaceState::Over) border = Colour::Rgb(47, 127, 163), chevron = t::Accent;
     if (state == FaceState::Down) fill = Colour::Rgb(8, 10, 13), border = t::Accent, chevron = White, width = 1.5f;
-    if (state == FaceState::Disable) fill = Colour::Rgb(18, 21, 25), border = t::DisabledBorder, chevron = t::TextDisabled;
+    // A disabled field is filled flat grey, like a greyed-out edit box.
+    if (state == FaceState::Disable) fill = Colour::Rgb(40, 45, 52), border = Colour::Rgb(48, 54, 62), chevron = t::TextDisabled;
     p.FillRoundRect(r, 5, fill);
     p.StrokeRoundRect(r, 5, width, border);
     if (!dropdown) return;
@@ -197,8 +207,9 @@ void PaintField(ShapePainter& p, const SkinControl& c, FaceState state, bool dro
 
 void PaintCaption(ShapePainter& p, const SkinControl& c, FaceState state)
 {
-    const Colour colour = state == FaceState::Disable ? t::TextDisabled : state == FaceState::Normal ? t::Text : White;
-    Label(p, c, c.rect, colour, 14, 400, TextAlign::Left);
+    if (state == FaceState::Over) PaintHoverRow(p, c.rect);
+    const Colour colour = state == FaceState::Disable ? t::TextDisabled : state == FaceState::Normal ? t::Text : t::Accent;
+    Label(p, c, c.rect.Inflated(-4, 0), colour, 14, state == FaceState::Down ? 700 : 400, TextAlign::Left);
 }
 
 void PaintPlate(ShapePainter& p, const SkinControl& c, FaceState state, bool display)

@@ -213,6 +213,8 @@ void SkinDescriptionReader::ReadLine(const std::vector<DescriptionWord>& words, 
         picture.maskOf = options.Get("maskof");
         if (options.Has("rows")) picture.rows = SplitOn(options.Get("rows"), '|');
         picture.options = options;
+        picture.origin = origin_;
+        picture.line = line;
         description.pictures.push_back(std::move(picture));
         return;
     }
@@ -264,14 +266,14 @@ void SkinDescriptionReader::Validate()
     std::map<std::pair<std::string, std::string>, const SkinControl*> owners;
     std::set<std::string> names;
     for (const auto& picture : description_.pictures) {
-        origin_ = picture.name;
-        if (!names.insert(picture.name).second) Fail(0, "picture described twice");
+        origin_ = picture.origin;
+        if (!names.insert(picture.name).second) Fail(picture.line, picture.name + " described twice");
         if (!picture.maskOf.empty()) {
             const auto* other = description_.FindPicture(picture.maskOf);
             if (!other)
-                Fail(0, "shares the mask of unknown picture '" + picture.maskOf + "'");
+                Fail(picture.line, "shares the mask of unknown picture '" + picture.maskOf + "'");
             else if (other->size != picture.size)
-                Fail(0, "shares the mask of a picture of another size");
+                Fail(picture.line, "shares the mask of a picture of another size");
         }
         for (const auto& control : picture.controls) {
             if (!Inside(control.rect, picture.size)) Fail(control.line, control.key + " lies outside the picture");
@@ -283,7 +285,7 @@ void SkinDescriptionReader::Validate()
             if (!Inside(decoration.rect, picture.size)) Fail(decoration.line, decoration.kind + " lies outside the picture");
     }
     for (const auto& picture : description_.pictures) {
-        origin_ = picture.name;
+        origin_ = picture.origin;
         for (const auto& control : picture.controls) {
             if (!control.shared) continue;
             auto owner = owners.find({control.section, control.key});

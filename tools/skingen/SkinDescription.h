@@ -61,6 +61,8 @@ struct SkinPicture {
     std::vector<SkinDecoration> decorations;
     std::vector<std::string> rows; // menu rows
     LineOptions options;
+    std::string origin; // description file and line, for messages
+    int line = 0;
 
     std::string FileFor(const std::string& state) const;
 };
