@@ -95,6 +95,8 @@ bool RegistryKey::SetString(std::string_view name, std::u16string_view text)
     return Set(name, RegistryType::String, StringValueBytes(text));
 }
 
+bool RegistryKey::SetValues(std::span<const RegistryWrite> writes) { return m_store->SetValues(m_path, writes); }
+
 std::vector<std::string> RegistryKey::ValueNames() const { return m_store->ValueNames(m_path); }
 
 std::vector<std::string> RegistryKey::SubkeyNames() const { return m_store->SubkeyNames(m_path); }

@@ -41,6 +41,8 @@ public:
     bool SetBinary(std::string_view name, std::span<const std::uint8_t> data);
     bool SetDword(std::string_view name, std::uint32_t value);
     bool SetString(std::string_view name, std::u16string_view text);
+    // Several values at once, each whole, in order; see RegistryStore::SetValues.
+    bool SetValues(std::span<const RegistryWrite> writes);
 
     std::vector<std::string> ValueNames() const;
     std::vector<std::string> SubkeyNames() const;

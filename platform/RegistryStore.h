@@ -23,6 +23,13 @@ struct RegistryValue {
     std::vector<std::uint8_t> Data;
 };
 
+// One value of a batch written with RegistryStore::SetValues.
+struct RegistryWrite {
+    std::string_view Name;
+    RegistryType Type = RegistryType::Binary;
+    std::span<const std::uint8_t> Data;
+};
+
 // A registry backend. Values are read and written whole; names are case-insensitive
 // and keep the case they were created with. Implementations are safe to use from
 // several threads, and a value written is either entirely there or not at all.
@@ -37,6 +44,16 @@ public:
     // Fails when the key does not exist.
     virtual bool SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
                           std::span<const std::uint8_t> data) = 0;
+    // Writes several values of one key, each whole as with SetValue, in the given
+    // order. A store may make the batch cheaper than single writes (the file store
+    // waits for the disk once for all of them). False when any write failed.
+    virtual bool SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes)
+    {
+        bool written = true;
+        for (const auto& write : writes)
+            written = SetValue(key, write.Name, write.Type, write.Data) && written;
+        return written;
+    }
     // Names in their created case, sorted without regard to case.
     virtual std::vector<std::string> ValueNames(const RegistryKeyPath& key) = 0;
     virtual std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace q72::platform {
@@ -291,39 +292,94 @@ std::optional<RegistryValue> FileRegistry::QueryValue(const RegistryKeyPath& key
 bool FileRegistry::SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
                             std::span<const std::uint8_t> data)
 {
-    const auto folder = FindKeyFolder(m_root, key);
-    if (!folder)
-        return false;
-    fs::path target;
-    if (auto existing = FindEntry(*folder, name, NameKind::Value)) {
-        target = std::move(*existing);
-    } else {
-        const std::string fileName = Escape(name, NameKind::Value);
-        if (fileName.size() > MaxFileNameBytes)
-            return false;
-        target = *folder / fileName;
-    }
+    const RegistryWrite write{name, type, data};
+    return SetValues(key, std::span(&write, 1));
+}
 
-    std::string temporary = (*folder / (std::string(TemporaryPrefix) + "XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+namespace {
+
+// A value written to its temporary file and waiting to be renamed over the target.
+struct PendingWrite {
+    std::string Temporary;
+    fs::path Target;
+    int File = -1;
+};
+
+bool WriteTemporary(const fs::path& folder, const RegistryWrite& write, PendingWrite& pending)
+{
+    pending.Temporary = (folder / (std::string(TemporaryPrefix) + "XXXXXX")).string();
+    pending.File = ::mkostemp(pending.Temporary.data(), O_CLOEXEC);
+    if (pending.File < 0) {
+        pending.Temporary.clear();
         return false;
-    const auto rawType = static_cast<std::uint32_t>(type);
+    }
+    const auto rawType = static_cast<std::uint32_t>(write.Type);
     const std::uint8_t header[HeaderSize] = {
         static_cast<std::uint8_t>(FileTag[0]), static_cast<std::uint8_t>(FileTag[1]),
         static_cast<std::uint8_t>(FileTag[2]), static_cast<std::uint8_t>(FileTag[3]),
-        static_cast<std::uint8_t>(rawType), static_cast<std::uint8_t>(rawType >> 8),
+        static_cast<std::uint8_t>(rawType),    static_cast<std::uint8_t>(rawType >> 8),
         static_cast<std::uint8_t>(rawType >> 16), static_cast<std::uint8_t>(rawType >> 24)};
-    // The data reaches the disk before the rename makes it the value, so that neither
-    // a crash nor a power loss can leave a value half written.
-    const bool written = WriteAll(fd, header, HeaderSize) && WriteAll(fd, data.data(), data.size()) &&
-                         ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    return WriteAll(pending.File, header, HeaderSize) && WriteAll(pending.File, write.Data.data(), write.Data.size());
+}
+
+// The data reaches the disk before a rename makes it the value, so that neither a
+// crash nor a power loss can leave a value half written. The files are synced side
+// by side: the file system then commits them together instead of once per file.
+bool SyncAll(const std::vector<PendingWrite>& pending)
+{
+    std::vector<char> synced(pending.size(), 0);
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < pending.size(); ++i)
+        helpers.emplace_back([&, i] { synced[i] = ::fsync(pending[i].File) == 0; });
+    if (!pending.empty())
+        synced[0] = ::fsync(pending[0].File) == 0;
+    for (auto& helper : helpers)
+        helper.join();
+    return std::all_of(synced.begin(), synced.end(), [](char ok) { return ok != 0; });
+}
+
+} // namespace
+
+bool FileRegistry::SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes)
+{
+    const auto folder = FindKeyFolder(m_root, key);
+    if (!folder)
         return false;
+    std::vector<PendingWrite> pending(writes.size());
+    bool ready = true;
+    for (std::size_t i = 0; i < writes.size() && ready; ++i) {
+        // A name that an earlier write of the batch creates goes to the same file.
+        const auto earlier = std::find_if(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(i),
+                                          [&](const RegistryWrite& write) {
+                                              return RegistryNamesEqual(write.Name, writes[i].Name);
+                                          });
+        if (earlier != writes.begin() + static_cast<std::ptrdiff_t>(i)) {
+            pending[i].Target = pending[static_cast<std::size_t>(earlier - writes.begin())].Target;
+        } else if (auto existing = FindEntry(*folder, writes[i].Name, NameKind::Value)) {
+            pending[i].Target = std::move(*existing);
+        } else {
+            const std::string fileName = Escape(writes[i].Name, NameKind::Value);
+            ready = fileName.size() <= MaxFileNameBytes;
+            pending[i].Target = *folder / fileName;
+        }
+        ready = ready && WriteTemporary(*folder, writes[i], pending[i]);
     }
-    return true;
+    ready = ready && SyncAll(pending);
+    for (auto& write : pending) {
+        if (write.File >= 0)
+            ready = ::close(write.File) == 0 && ready;
+    }
+    // Nothing is renamed unless every value is safely on disk.
+    bool written = ready;
+    for (const auto& write : pending) {
+        if (write.Temporary.empty())
+            continue;
+        if (!ready || ::rename(write.Temporary.c_str(), write.Target.c_str()) != 0) {
+            ::unlink(write.Temporary.c_str());
+            written = false;
+        }
+    }
+    return written;
 }
 
 std::vector<std::string> FileRegistry::ValueNames(const RegistryKeyPath& key)

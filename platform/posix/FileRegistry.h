@@ -9,7 +9,8 @@ namespace q72::platform {
 // The registry as files: one folder per key and one file per value under a root
 // folder (HKCU/ and HKLM/ at its top). Every write goes to a temporary file that is
 // synced and then renamed over the value, so that a reader, or the store after a
-// crash, sees either the old or the new value whole.
+// crash, sees either the old or the new value whole. A batch of values is synced
+// together, so that a settings save waits for the disk about once.
 class FileRegistry final : public RegistryStore {
 public:
     explicit FileRegistry(std::filesystem::path root);
@@ -21,6 +22,7 @@ public:
     std::optional<RegistryValue> QueryValue(const RegistryKeyPath& key, std::string_view name) override;
     bool SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
                   std::span<const std::uint8_t> data) override;
+    bool SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes) override;
     std::vector<std::string> ValueNames(const RegistryKeyPath& key) override;
     std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) override;
 

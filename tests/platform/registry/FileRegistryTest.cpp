@@ -95,9 +95,27 @@ TEST_F(FileRegistryTest, AKeyThatCannotBeCreatedFailsCleanly)
     EXPECT_FALSE(CreateKey("HKCU\\SOFTWARE\\Velmora", m_store));
     EXPECT_FALSE(OpenKey("HKCU\\SOFTWARE", m_store));
     EXPECT_FALSE(CreateKey(std::string("HKCU\\") + std::string(300, 'k'), m_store));
-    auto key = CreateKey("HKCU\\Other", m_store);
-    ASSERT_TRUE(key);
-    EXPECT_FALSE(key->SetDword(std::string(300, 'v'), 1));
+}
+
+TEST_F(FileRegistryTest, ABatchWithAValueThatCannotBeStoredChangesNothing)
+{
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    ASSERT_TRUE(key->SetDword("currentmode", 2));
+    const auto mode = DwordValueBytes(1);
+    const std::string tooLong(300, 'v');
+    const RegistryWrite writes[] = {
+        {"currentmode", RegistryType::Dword, mode},
+        {tooLong, RegistryType::Dword, mode},
+    };
+    EXPECT_FALSE(key->SetValues(writes));
+    std::uint32_t value = 0;
+    EXPECT_TRUE(key->ReadDword("currentmode", value));
+    EXPECT_EQ(value, 2u);
+    // No temporary file is left behind either.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SettingsFolder()))
+        ++files;
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(FileRegistryTest, RootComesFromTheEnvironment)

@@ -20,6 +20,8 @@ struct Backend {
     std::function<std::unique_ptr<RegistryStore>(const std::filesystem::path& folder)> Make;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.Name; }
+
 const Backend Backends[] = {
     {"Memory", [](const std::filesystem::path&) { return std::make_unique<MemoryRegistry>(); }},
     {"File", [](const std::filesystem::path& folder) { return std::make_unique<FileRegistry>(folder / "root"); }},
@@ -190,6 +192,32 @@ TEST_P(RegistryStoreTest, NamesThatAreAwkwardAsFileNamesRoundTrip)
     EXPECT_FALSE(key.CreateSubkey(""));
     EXPECT_FALSE(key.CreateSubkey("a\\b"));
     EXPECT_FALSE(key.OpenSubkey("missing"));
+}
+
+TEST_P(RegistryStoreTest, ABatchWritesEveryValueInOrder)
+{
+    auto key = Settings();
+    ASSERT_TRUE(key.SetDword("CurrentMode", 2));
+    const std::vector<std::uint8_t> image(350784, 0x5A);
+    const auto mode = DwordValueBytes(1);
+    const auto later = DwordValueBytes(9);
+    const RegistryWrite writes[] = {
+        {"1", RegistryType::Binary, image},
+        {"currentmode", RegistryType::Dword, mode},
+        {"twice", RegistryType::Dword, mode},
+        {"TWICE", RegistryType::Dword, later},
+    };
+    ASSERT_TRUE(key.SetValues(writes));
+    EXPECT_EQ(key.Query("1")->Data, image);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(key.ReadDword("currentmode", value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(key.ReadDword("twice", value));
+    EXPECT_EQ(value, 9u);
+    EXPECT_EQ(key.ValueNames(), (std::vector<std::string>{"1", "CurrentMode", "twice"}));
+    EXPECT_TRUE(key.SetValues({}));
+
+    EXPECT_FALSE(Store().SetValues(*RegistryKeyPath::Parse("HKCU\\Never\\Created"), writes));
 }
 
 TEST_P(RegistryStoreTest, WritingToAKeyThatIsGoneFails)
