@@ -30,7 +30,8 @@ inline std::vector<uint8_t> CommandBytes(uint8_t command, uint16_t value, uint16
     buffer->Command = command;
     buffer->Value = value;
     buffer->Index = index;
-    std::memcpy(buffer->Data, data.data(), std::min(data.size(), sizeof buffer->Data));
+    if (!data.empty())
+        std::memcpy(buffer->Data, data.data(), std::min(data.size(), sizeof buffer->Data));
     buffer->Length = length.value_or(static_cast<uint32_t>(data.size()));
     const auto bytes = BytesOf(*buffer);
     return {bytes.begin(), bytes.end()};
