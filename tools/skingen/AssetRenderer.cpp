@@ -62,8 +62,8 @@ void PaintKeycap(ui::Bitmap& b, const SkinAsset&)
     const float w = whole.Width(), h = whole.Height();
     const RectF skirt{w * 0.1f, h * 0.16f, w * 0.9f, h * 0.9f};
     const RectF top{w * 0.2f, h * 0.12f, w * 0.8f, h * 0.68f};
-    p.FillRoundRect(skirt, w * 0.1f, Colour::Rgb(150, 150, 150), Colour::Rgb(96, 96, 96));
-    p.FillRoundRect(top.Offset(0, 3), w * 0.08f, Colour::Rgb(120, 120, 120));
+    p.FillRoundRect(skirt, w * 0.1f, Colour::Rgb(206, 206, 206), Colour::Rgb(150, 150, 150));
+    p.FillRoundRect(top.Offset(0, 3), w * 0.08f, Colour::Rgb(176, 176, 176));
     p.FillRoundRect(top, w * 0.08f, Colour::Rgb(255, 255, 255), Colour::Rgb(214, 214, 214));
     // A shallow dish in the top face.
     p.FillRoundRect(top.Inset(w * 0.06f, h * 0.06f), w * 0.06f, Colour::Rgb(226, 226, 226), Colour::Rgb(246, 246, 246));

@@ -306,7 +306,7 @@ void PaintPlinth(ShapePainter& p, const SkinControl& c, FaceState)
     const RectF r = RectF::From(c.rect);
     p.FillRoundRect(r.Inset(2, 2), 16, WithAlpha(White, 6), WithAlpha(White, 2));
     p.StrokeRoundRect(r.Inset(2, 2), 16, 1, WithAlpha(White, 16));
-    p.Shadow({r.left + 34, r.bottom - 30, r.right - 34, r.bottom - 20}, 5, 12, WithAlpha(ui::colours::Black, 170));
+    p.Shadow({r.left + 34, r.bottom - 14, r.right - 34, r.bottom - 9}, 3, 6, WithAlpha(ui::colours::Black, 150));
 }
 
 using LookPainter = std::function<void(ShapePainter&, const SkinControl&, FaceState)>;

@@ -230,7 +230,11 @@ void SkinDescriptionReader::ReadLine(const std::vector<DescriptionWord>& words, 
     if (kind == "rule") {
         const auto parts = SplitOn(positional[0], ',');
         std::optional<int> x1, x2, y;
-        if (parts.size() == 3) x1 = ParseInt(parts[0]), x2 = ParseInt(parts[1]), y = ParseInt(parts[2]);
+        if (parts.size() == 3) {
+            x1 = ParseInt(parts[0]);
+            x2 = ParseInt(parts[1]);
+            y = ParseInt(parts[2]);
+        }
         if (!x1 || !x2 || !y) return Fail(line, "rule needs x1,x2,y");
         picture.decorations.push_back({kind, ui::Rect{*x1, *y, *x2, *y + 1}, {}, options, line});
         return;

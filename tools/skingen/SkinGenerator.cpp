@@ -5,6 +5,7 @@
 #include "tools/skingen/ContactSheet.h"
 #include "tools/skingen/ControlLooks.h"
 #include "tools/skingen/PictureRenderer.h"
+#include "tools/skingen/SceneRenderer.h"
 #include "tools/skingen/SkinXmlWriter.h"
 
 #include <fstream>
@@ -43,6 +44,7 @@ void SkinGenerator::WriteReview(const std::vector<SheetRow>& sheet, const std::f
     std::filesystem::create_directories(folder, error);
     Save(RenderContactSheet(sheet, SheetScale::HalveWide), folder / "contact-sheet.png");
     for (const auto& row : sheet) Save(RenderContactSheet({row}, SheetScale::Full), folder / (row.title + ".png"));
+    for (const auto& scene : RenderScenes(description_)) Save(scene.picture, folder / (scene.name + ".png"));
 }
 
 bool SkinGenerator::Write(const std::filesystem::path& folder, const std::filesystem::path& reviewFolder)
