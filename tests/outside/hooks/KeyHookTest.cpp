@@ -15,12 +15,15 @@
 #include "platform/Messaging.h"
 #include "platform/Window.h"
 #include "tests/outside/XvfbServer.h"
+#include "tests/outside/PrivateRuntime.h"
 
 namespace q72 {
 namespace {
 
 using ::testing::ElementsAre;
 using Event = std::pair<int, int>;
+
+const auto* const runtime = ::testing::AddGlobalTestEnvironment(new testing::PrivateRuntime);
 
 TEST(RawKeyMappingTest, KeyCodesBecomeVirtualKeysWithFlags) {
     struct Case {

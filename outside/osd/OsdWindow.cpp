@@ -1,0 +1,96 @@
+#include "outside/osd/OsdWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "common/MessageCatalogue.h"
+#include "common/Utf16.h"
+#include "platform/MessageLoop.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Colour.h"
+
+namespace q72 {
+
+namespace {
+
+constexpr int Margin = 16;
+constexpr std::uint32_t LongestShowTime = 60000;
+constexpr int LargestFont = 200;
+const ui::Colour Background = ui::Colour::Rgb(24, 24, 24);
+
+}  // namespace
+
+std::optional<DisplayNotice> NoticeFromCopyData(const platform::CopyData* data) {
+    // Another program may send anything: only a whole notice with our identifier counts.
+    if (data == nullptr || data->Identifier != DisplayNoticeCopyDataId || data->Bytes == nullptr ||
+        data->Size < sizeof(DisplayNotice)) {
+        return std::nullopt;
+    }
+    DisplayNotice notice;
+    std::memcpy(&notice, data->Bytes, sizeof notice);
+    return notice;
+}
+
+bool OsdWindow::Create() {
+    return CreateTopLevel({0, 0, 1, 1}, DisplayWindowName, "OsdWindow", ui::SurfaceKind::Popup);
+}
+
+ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) {
+    switch (id) {
+    case platform::WM_COPYDATA: {
+        const auto notice = NoticeFromCopyData(reinterpret_cast<const platform::CopyData*>(l));
+        if (!notice) return 0;
+        Show(*notice);
+        return 1;
+    }
+    case platform::WM_TIMER:
+        if (w == HideTimer) {
+            KillTimer(HideTimer);
+            TopLevelWindow::Show(false);
+            return 0;
+        }
+        break;
+    case platform::WM_ERASEBKGND:
+        return 1;
+    case platform::WM_PAINT:
+        PaintNotice(CanvasOf(w));
+        return 0;
+    case platform::WM_DESTROY:
+        platform::PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return TopLevelWindow::WindowProc(id, w, l);
+}
+
+void OsdWindow::Show(const DisplayNotice& notice) {
+    text_ = ReadTextField(notice.Text);
+    colour_ = ui::Colour::FromColourRef(notice.TextColour);
+    const int height = static_cast<int>(std::clamp<std::uint32_t>(notice.FontSize, 1, LargestFont));
+    font_ = ui::Font(ReadTextField(notice.FontFace), height, 700);
+
+    const ui::TextFormat format = ui::TextFormat::SingleLine | ui::TextFormat::NoPrefix;
+    const ui::Size screen = ui::Display::Current().ScreenSize();
+    const ui::Size text = ui::Canvas::MeasureText(text_, font_, format, screen.width);
+    const int width = std::min(text.width + 2 * Margin, screen.width);
+    const int tall = std::min(text.height + 2 * Margin, screen.height);
+    const int left = (screen.width - width) / 2;
+    const int top = (screen.height - tall) * 3 / 4;
+    Move({left, top, left + width, top + tall});
+    Invalidate();
+    TopLevelWindow::Show(true);
+    const std::uint32_t showTime = std::clamp<std::uint32_t>(notice.ShowTime, 1, LongestShowTime);
+    SetTimer(HideTimer, std::chrono::milliseconds(showTime));
+}
+
+void OsdWindow::PaintNotice(ui::Canvas& canvas) {
+    const ui::Rect client = ClientRect();
+    canvas.FillRect(client, Background);
+    canvas.DrawText(text_, client, font_, colour_,
+                    ui::TextFormat::Centre | ui::TextFormat::VerticalCentre | ui::TextFormat::SingleLine |
+                        ui::TextFormat::NoPrefix);
+}
+
+}  // namespace q72

@@ -1,0 +1,20 @@
+// VelmTra: the tray program. Follows the keyboard's presence until its window
+// is closed; one runs at a time.
+
+#include <cstdio>
+
+#include "common/MessageCatalogue.h"
+#include "outside/tray/TrayWindow.h"
+#include "platform/MessageLoop.h"
+#include "platform/Messaging.h"
+
+int main() {
+    // The device host starts the program without asking whether it runs already.
+    if (q72::platform::FindWindowByName(q72::TrayWindowName)) return 0;
+    q72::TrayWindow window([](std::string_view state) {
+        std::printf("%.*s\n", static_cast<int>(state.size()), state.data());
+        std::fflush(stdout);
+    });
+    if (!window.Create()) return 1;
+    return q72::platform::RunMessageLoop();
+}
