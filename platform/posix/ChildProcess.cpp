@@ -1,5 +1,8 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/posix/ArgumentVector.h"
+#include "platform/posix/MonotonicTime.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,23 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <thread>
 
 extern char** environ;
 
 namespace q72::platform {
-
-namespace {
-
-std::int64_t MonotonicMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::filesystem::path& program,
                                                   const std::vector<std::string>& arguments, Output output)
@@ -38,15 +29,9 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::filesystem::path& p
     if (output == Output::Capture) {
         posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
     }
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    const ArgumentVector argv(program.string(), arguments);
     pid_t process = 0;
-    const int failed = posix_spawn(&process, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&process, argv.Program(), &actions, nullptr, argv.Get(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (output == Output::Capture) {
         close(pipe[1]);

@@ -1,5 +1,7 @@
 #include "platform/LocalSocket.h"
 
+#include "platform/posix/MonotonicTime.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 namespace q72::platform {
 
@@ -33,13 +34,6 @@ std::optional<sockaddr_un> AddressOf(const std::filesystem::path& path)
     }
     std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
     return address;
-}
-
-std::int64_t MonotonicMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // Waits until the descriptor is ready for `events` or the end time passes.

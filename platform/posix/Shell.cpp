@@ -2,6 +2,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/Environment.h"
+#include "platform/posix/ArgumentVector.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -48,13 +49,7 @@ std::optional<path> FindInPath(const std::string& name)
 // the program itself has started.
 bool StartDetached(const path& program, const std::vector<std::string>& arguments, const path& folder)
 {
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    const ArgumentVector argv(program.string(), arguments);
     const std::string workingFolder = folder.string();
 
     int report[2];
@@ -88,7 +83,7 @@ bool StartDetached(const path& program, const std::vector<std::string>& argument
             [[maybe_unused]] auto written = write(report[1], &failure, sizeof failure);
             _exit(127);
         }
-        execv(argv[0], argv.data());
+        execv(argv.Program(), argv.Get());
         const int failure = errno;
         [[maybe_unused]] auto written = write(report[1], &failure, sizeof failure);
         _exit(127);

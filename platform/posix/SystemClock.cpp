@@ -2,6 +2,8 @@
 // the watched descriptors for waking.
 #include "platform/Clock.h"
 
+#include "platform/posix/MonotonicTime.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -15,11 +17,9 @@ namespace q72::platform {
 
 namespace {
 
-Tick MonotonicMilliseconds()
+Tick MonotonicTick()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<Tick>(now.tv_sec) * 1000 + static_cast<Tick>(now.tv_nsec) / 1000000;
+    return static_cast<Tick>(MonotonicMilliseconds());
 }
 
 // Milliseconds for poll() until the deadline, -1 without one.
@@ -28,7 +28,7 @@ int PollTimeout(std::optional<Tick> deadline)
     if (!deadline) {
         return -1;
     }
-    const Tick now = MonotonicMilliseconds();
+    const Tick now = MonotonicTick();
     if (*deadline <= now) {
         return 0;
     }
@@ -85,7 +85,7 @@ public:
                     return WakeReason::Readable;
                 }
             }
-            if (deadline && MonotonicMilliseconds() >= *deadline) {
+            if (deadline && MonotonicTick() >= *deadline) {
                 return WakeReason::Deadline;
             }
         }
@@ -97,7 +97,7 @@ private:
 
 class SystemClock final : public Clock {
 public:
-    Tick Now() override { return MonotonicMilliseconds(); }
+    Tick Now() override { return MonotonicTick(); }
 
     void SleepUntil(Tick deadline) override
     {

@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TestWindow;
+using testing::WindowThread;
 
 constexpr auto StartLimit = 10s;
 
@@ -63,40 +64,6 @@ std::string MutexState(const std::string& name, std::unique_ptr<ChildProcess>& p
     process = ChildProcess::Start(MESSAGE_PEER, {"mutex", name}, ChildProcess::Output::Capture);
     return process ? process->ReadLine(StartLimit).value_or("no answer") : "not started";
 }
-
-// A window of the test process running its loop on a thread of its own.
-class LocalWindowThread {
-public:
-    LocalWindowThread(std::string name, TestWindow::Handler handler)
-    {
-        std::promise<WindowHandle> created;
-        auto handle = created.get_future();
-        thread_ = Thread([this, name, handler, &created] {
-            window_.SetHandler([handler](MessageId id, WParam w, LParam l) -> std::optional<LResult> {
-                if (id == WM_DESTROY) {
-                    PostQuitMessage(0);
-                }
-                return handler(id, w, l);
-            });
-            window_.CreateTopLevel("LocalClass", name);
-            created.set_value(window_.Handle());
-            RunMessageLoop();
-        });
-        handle_ = handle.get();
-    }
-    ~LocalWindowThread()
-    {
-        PostMessage(handle_, WM_CLOSE);
-        thread_.Join();
-    }
-    WindowHandle Handle() const { return handle_; }
-    TestWindow& Window() { return window_; }
-
-private:
-    TestWindow window_;
-    WindowHandle handle_;
-    Thread thread_;
-};
 
 TEST(CrossProcess, WindowsAreFoundByNameAndClassAndAnswerSends)
 {
@@ -162,7 +129,7 @@ TEST(CrossProcess, ProcessesThatSendToEachOtherAtOnceDoNotDeadlock)
 {
     Peer peer = StartPeer("crossing peer");
     ASSERT_TRUE(peer.Handle);
-    LocalWindowThread local("crossing local", [](MessageId id, WParam w, LParam) -> std::optional<LResult> {
+    WindowThread local("crossing local", [](MessageId id, WParam w, LParam) -> std::optional<LResult> {
         if (id == WM_USER + 3) {
             std::this_thread::sleep_for(50ms);
             return SendMessage(WindowHandle(w), WM_USER + 4) + 1;

@@ -2,10 +2,13 @@
 // A window for tests: records every message it handles (on which thread) and
 // answers through a replaceable handler.
 
+#include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
+#include "platform/Thread.h"
 #include "platform/Window.h"
 
 #include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -74,6 +77,43 @@ private:
     std::mutex mutex_;
     Handler handler_;
     std::vector<HandledMessage> handled_;
+};
+
+// A top-level window living on a thread of its own, running the message loop
+// until the window is destroyed.
+class WindowThread {
+public:
+    explicit WindowThread(std::string name, TestWindow::Handler handler = {})
+    {
+        std::promise<WindowHandle> created;
+        auto handle = created.get_future();
+        thread_ = Thread([this, name, handler, &created] {
+            window_.SetHandler([handler](MessageId id, WParam w, LParam l) -> std::optional<LResult> {
+                if (id == WM_DESTROY) {
+                    PostQuitMessage(0);
+                }
+                return handler ? handler(id, w, l) : std::nullopt;
+            });
+            window_.CreateTopLevel("WindowThread", name);
+            created.set_value(window_.Handle());
+            RunMessageLoop();
+        });
+        handle_ = handle.get();
+    }
+    ~WindowThread()
+    {
+        PostMessage(handle_, WM_CLOSE);
+        thread_.Join();
+    }
+
+    WindowHandle Handle() const { return handle_; }
+    ThreadId Id() const { return thread_.Id(); }
+    TestWindow& Window() { return window_; }
+
+private:
+    TestWindow window_;
+    WindowHandle handle_;
+    Thread thread_;
 };
 
 }  // namespace q72::platform::testing
