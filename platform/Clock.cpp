@@ -6,7 +6,10 @@ namespace q72::platform {
 
 namespace {
 std::atomic<Clock*> currentClock{nullptr};
-}
+std::atomic<std::uint64_t> lastSerial{0};
+}  // namespace
+
+Clock::Clock() : serial_(++lastSerial) {}
 
 void Clock::Sleep(std::chrono::milliseconds duration)
 {

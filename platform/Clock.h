@@ -39,7 +39,13 @@ public:
 
 class Clock {
 public:
+    Clock();
     virtual ~Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
+    // Tells clocks apart even when a new one takes the place of one that is gone.
+    std::uint64_t Serial() const { return serial_; }
 
     virtual Tick Now() = 0;
     // The 32-bit tick count of the system, wrapping after 49.7 days.
@@ -58,6 +64,9 @@ public:
     // Replaces the current clock; nullptr returns to the system clock. Set it
     // before the threads and windows that should follow it are created.
     static void SetCurrent(Clock* clock);
+
+private:
+    const std::uint64_t serial_;
 };
 
 // Uses a clock for the lifetime of the object and restores the previous one.

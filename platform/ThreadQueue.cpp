@@ -272,13 +272,13 @@ WakeSignal& ThreadQueue::Signal()
     // A test may replace the clock after this thread first waited; the signal
     // follows the clock so that the thread wakes on the clock the test drives.
     Clock& clock = Clock::Current();
-    if (signalClock_ != &clock || !signal_) {
+    if (signalClock_ != clock.Serial() || !signal_) {
         if (signal_) {
             // Frees a wait on the old signal so that it comes back to the new one.
             signal_->Raise();
         }
         signal_ = clock.CreateWakeSignal();
-        signalClock_ = &clock;
+        signalClock_ = clock.Serial();
         // Whatever is queued must still wake the thread on the new signal.
         signal_->Raise();
     }

@@ -87,7 +87,7 @@ private:
     std::vector<Timer> timers_;
     std::optional<int> quitCode_;
     bool closed_ = false;
-    Clock* signalClock_ = nullptr;
+    std::uint64_t signalClock_ = 0;
     std::shared_ptr<WakeSignal> signal_;
 };
 

@@ -117,8 +117,9 @@ public:
 
 Clock& Clock::System()
 {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: detached threads may still ask for the time while the process exits.
+    static auto* clock = new SystemClock;
+    return *clock;
 }
 
 }  // namespace q72::platform

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 #include <map>
 
 namespace q72::platform {
@@ -142,6 +144,31 @@ TEST(Timer, TimerOfADestroyedWindowStopsAndItsHandleTakesNoNewOne)
     Message message;
     EXPECT_FALSE(PeekMessage(message));
     EXPECT_FALSE(SetTimer(handle, 1, 10ms));
+}
+
+// A thread that waited on one test clock must wait on the next one, even when
+// the new clock takes the old one's place in memory.
+TEST(Timer, AThreadFollowsEachNewTestClock)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto clock = std::make_unique<TestClock>();
+        ScopedClock use(*clock);
+        TestWindow window;
+        ASSERT_TRUE(window.CreateTopLevel("Rounds"));
+        std::atomic<bool> waited = false;
+        std::thread poster([&] {
+            for (int i = 0; i < 2000 && clock->WaitingThreads() < 1; ++i) {
+                std::this_thread::sleep_for(1ms);
+            }
+            waited = clock->WaitingThreads() >= 1;
+            PostMessage(window.Handle(), WM_USER);
+        });
+        Message message;
+        ASSERT_TRUE(GetMessage(message));
+        poster.join();
+        EXPECT_TRUE(waited) << "round " << round;
+        EXPECT_EQ(message.Id, WM_USER);
+    }
 }
 
 }  // namespace
