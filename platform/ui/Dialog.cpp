@@ -12,6 +12,9 @@ int Dialog::RunModal()
     const WindowHandle self = Handle();
     auto* owner = dynamic_cast<Widget*>(platform::WindowFromHandle(Owner()));
     const bool ownerWasEnabled = owner && owner->IsEnabled();
+    // The focus goes back where it was when the loop ends.
+    Widget* focused = Widget::Focused();
+    const WindowHandle previousFocus = focused && focused->TopLevel() != this ? focused->Handle() : WindowHandle{};
     if (ownerWasEnabled) owner->Enable(false);
     modal_ = true;
     ended_ = false;
@@ -33,6 +36,7 @@ int Dialog::RunModal()
         Show(false);
     }
     if (ownerWasEnabled && platform::IsWindow(Owner())) owner->Enable(true);
+    if (auto* restore = dynamic_cast<Widget*>(platform::WindowFromHandle(previousFocus))) restore->SetFocus();
     return result;
 }
 

@@ -14,7 +14,8 @@ class Dialog : public TopLevelWindow {
 public:
     // Shows the window, disables the owner and handles messages until EndModal. A quit
     // request ends the loop with -1 and stays queued for the outer loop. The window is
-    // hidden afterwards, not destroyed.
+    // hidden afterwards, not destroyed, and the focus returns where it was. A dialog
+    // gives its first focus when it is shown (WM_SHOWWINDOW).
     int RunModal();
     void EndModal(int result);
     bool IsModal() const { return modal_; }

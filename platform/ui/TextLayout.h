@@ -13,6 +13,8 @@ class FontFace;
 // UTF-16 with unpaired surrogates replaced by U+FFFD.
 std::u32string DecodeUtf16(std::u16string_view text);
 std::string ToUtf8(std::u16string_view text);
+// Malformed sequences become U+FFFD; a sequence cut off at the end is dropped.
+std::u16string FromUtf8(std::string_view text);
 
 // Drops the mnemonic marks: "&&" becomes "&", a single "&" disappears.
 std::u32string RemovePrefixes(std::u32string_view text);

@@ -59,31 +59,6 @@ std::u16string TextFor(KeySym keysym)
     return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
 }
 
-std::u16string FromUtf8(const std::string& text)
-{
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        char32_t c = 0xFFFD;
-        std::size_t length = 1;
-        if (byte < 0x80) c = byte;
-        else if ((byte >> 5) == 6) { c = byte & 0x1F; length = 2; }
-        else if ((byte >> 4) == 14) { c = byte & 0x0F; length = 3; }
-        else if ((byte >> 3) == 30) { c = byte & 0x07; length = 4; }
-        if (i + length > text.size()) break;
-        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 struct X11Display::Connection {
