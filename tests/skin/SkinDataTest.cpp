@@ -5,6 +5,7 @@
 
 #include "common/Utf16.h"
 #include "common/xml/XmlLookup.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Region.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,26 @@ TEST(StringXml, DelayUnitFollowsTheNumberSoADelayRowReadsBack)
     const std::string unit = Look(TextDocument(), "AssignKeys", "delay_Str");
     EXPECT_EQ(unit.find_first_of("0123456789"), std::string::npos);
     EXPECT_NE(unit.front(), ' ');
+}
+
+TEST(StringXml, WarningsFitTheWarningDialogs)
+{
+    // The dialogs write into (100, 60)-(400, 130) in Arial 16: word-wrapped for the
+    // second and third dialog, on one line for the fourth.
+    const ui::Font font(u"Arial", 16, 500);
+    const ui::Size room{300, 70};
+    const std::vector<std::pair<std::string, std::string>> wrapped = {
+        {"AssignKeys", "warn_1"},    {"AssignKeys", "warn_3"},    {"AssignKeys", "warn_4"},
+        {"AssignKeys", "warn_5"},    {"ManageProfile", "warn_1"}, {"ManageProfile", "warn_2"},
+        {"ManageProfile", "warn_3"}, {"ManageProfile", "warn_4"}, {"ManageProfile", "warn_6"},
+    };
+    for (const auto& [section, key] : wrapped) {
+        const ui::Size size = ui::Canvas::MeasureText(Utf8ToUtf16(Look(TextDocument(), section, key)), font,
+                                                      ui::TextFormat::WordBreak, room.width);
+        EXPECT_LE(size.height, room.height) << section << "/" << key;
+    }
+    for (const auto& [section, key] : {std::pair{"AssignKeys", "warn_2"}, {"ManageProfile", "warn_5"}})
+        EXPECT_LE(font.TextWidth(Utf8ToUtf16(Look(TextDocument(), section, key))), room.width) << section << "/" << key;
 }
 
 TEST(TableXml, RootIsKeyTableAndNamesFollowTheCodeForm)

@@ -19,7 +19,7 @@ constexpr int HalvingWidth = 480;
 
 ui::Bitmap Shown(const ui::Bitmap& picture, SheetScale scale)
 {
-    return scale == SheetScale::HalveWide && picture.Width() > HalvingWidth ? HalfSize(picture) : picture;
+    return scale == SheetScale::HalveWide && HalvedOnOverview(picture) ? HalfSize(picture) : picture;
 }
 
 void PutOnCheckerboard(ui::Bitmap& sheet, const ui::Bitmap& picture, ui::Point at)
@@ -35,6 +35,11 @@ void PutOnCheckerboard(ui::Bitmap& sheet, const ui::Bitmap& picture, ui::Point a
 }
 
 } // namespace
+
+bool HalvedOnOverview(const ui::Bitmap& picture)
+{
+    return picture.Width() > HalvingWidth;
+}
 
 ui::Bitmap HalfSize(const ui::Bitmap& source)
 {

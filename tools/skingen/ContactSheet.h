@@ -20,6 +20,9 @@ enum class SheetScale { Full, HalveWide };
 // states fit side by side. Transparent pictures sit on a checkerboard.
 ui::Bitmap RenderContactSheet(const std::vector<SheetRow>& rows, SheetScale scale);
 
+// Whether the overview sheet shows the picture at half size.
+bool HalvedOnOverview(const ui::Bitmap& picture);
+
 // Box-filtered half size.
 ui::Bitmap HalfSize(const ui::Bitmap& source);
 

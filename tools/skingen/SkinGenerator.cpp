@@ -8,6 +8,7 @@
 #include "tools/skingen/SceneRenderer.h"
 #include "tools/skingen/SkinXmlWriter.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace q72::skingen {
@@ -43,7 +44,12 @@ void SkinGenerator::WriteReview(const std::vector<SheetRow>& sheet, const std::f
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     Save(RenderContactSheet(sheet, SheetScale::HalveWide), folder / "contact-sheet.png");
-    for (const auto& row : sheet) Save(RenderContactSheet({row}, SheetScale::Full), folder / (row.title + ".png"));
+    // Pictures the overview halves get a sheet of their own at full size.
+    for (const auto& row : sheet) {
+        const bool halved = std::any_of(row.pictures.begin(), row.pictures.end(),
+                                        [](const auto& entry) { return HalvedOnOverview(entry.second); });
+        if (halved) Save(RenderContactSheet({row}, SheetScale::Full), folder / (row.title + ".png"));
+    }
     for (const auto& scene : RenderScenes(description_)) Save(scene.picture, folder / (scene.name + ".png"));
 }
 
