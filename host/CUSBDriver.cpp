@@ -66,10 +66,21 @@ void CUSBDriver::StartNotifications(platform::WindowHandle notifyWindow) {
     eventThread_ = platform::Thread([this] { RunEventThread(); });
     notificationWindow_ = std::make_unique<NotificationWindow>(*this);
     notificationWindow_->Create({"CUSBDriver", std::string(DriverNotifyWindowName), {}, nullptr});
+    // Notices arrive on a thread of the platform; the hidden window handles
+    // them on the window thread like any other message.
+    const platform::WindowHandle window = notificationWindow_->Handle();
+    notifications_ = platform::DeviceNotifications::Start([window](const platform::DeviceNotice& notice) {
+        if (notice.kind == platform::DeviceNotice::Kind::DeviceChange) {
+            platform::PostMessage(window, platform::WM_DEVICECHANGE);
+        } else {
+            platform::PostMessage(window, platform::WM_WTSSESSION_CHANGE, notice.sessionCode);
+        }
+    });
 }
 
 void CUSBDriver::StopNotifications() {
     if (!eventSemaphore_) return;
+    notifications_.reset();
     stopEvents_ = true;
     eventSemaphore_->Release();
     // The thread ends as soon as it sees the flag; waiting for it rather than a

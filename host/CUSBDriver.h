@@ -9,6 +9,7 @@
 #include "common/DriverProtocol.h"
 #include "host/DeviceCommandSink.h"
 #include "platform/Clock.h"
+#include "platform/DeviceNotifications.h"
 #include "platform/DriverDevice.h"
 #include "platform/EventSemaphore.h"
 #include "platform/Thread.h"
@@ -101,6 +102,7 @@ private:
     std::array<std::uint8_t, KeyTableSize> keyTable_ = BuildKeyTable();
     std::array<std::uint8_t, SessionBlockSize> sessionBlock_{};
     std::unique_ptr<NotificationWindow> notificationWindow_;
+    std::unique_ptr<platform::DeviceNotifications> notifications_;
 };
 
 }  // namespace q72

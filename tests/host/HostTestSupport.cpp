@@ -42,8 +42,15 @@ KeyRecord SingleKeyRecord(std::uint8_t key, std::uint8_t virtualKey) {
 
 JobThread::JobThread()
     : thread_([this] {
+          // A window that ends the loop on its destruction does not end this
+          // thread: later jobs may create another window.
           platform::Message message;
-          while (platform::GetMessage(message) && message.Id != platform::WM_QUIT) {
+          while (!stopping_) {
+              if (!platform::GetMessage(message) || message.Id == platform::WM_QUIT) continue;
+              if (message.Id != RunJobs) {
+                  platform::DispatchMessage(message);
+                  continue;
+              }
               for (;;) {
                   std::function<void()> job;
                   {
@@ -58,7 +65,8 @@ JobThread::JobThread()
       }) {}
 
 JobThread::~JobThread() {
-    platform::PostThreadMessage(thread_.Id(), platform::WM_QUIT);
+    stopping_ = true;
+    platform::PostThreadMessage(thread_.Id(), RunJobs);
     thread_.Join();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Thread.h"
 #include "platform/test/TestClock.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -90,8 +91,8 @@ private:
 // that the clock knows them before a test moves it.
 bool WaitForWaitingThreads(platform::TestClock& clock, std::size_t count);
 
-// Runs jobs one after another on a thread with a message queue, as the
-// window thread runs its handlers.
+// Runs jobs one after another on a thread with a message queue, and
+// dispatches the messages of the windows it creates, as a window thread does.
 class JobThread {
 public:
     JobThread();
@@ -101,6 +102,7 @@ public:
 private:
     std::mutex mutex_;
     std::deque<std::function<void()>> jobs_;
+    std::atomic<bool> stopping_{false};
     platform::Thread thread_;
 };
 
