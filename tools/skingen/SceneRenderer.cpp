@@ -1,5 +1,6 @@
 #include "tools/skingen/SceneRenderer.h"
 
+#include "common/Utf16.h"
 #include "platform/ui/Canvas.h"
 #include "tools/skingen/AssetRenderer.h"
 #include "tools/skingen/PictureRenderer.h"
@@ -206,9 +207,10 @@ Scene ManageProfilesScene(const SkinDescription& d)
         for (int column = 1; column <= 2; ++column) {
             const std::string cell = column == 1 ? rows[i].name : rows[i].program;
             const ui::Rect rect{columns[column] + 2, top, columns[column + 1] - 3, top + 25};
-            if (saved && column == 1 && !cell.empty())
-                canvas.FillRect({rect.left, top + 4, rect.left + ui::Font(theme::Face, 16, 700).TextWidth(u"Editing"), top + 21},
-                                Colour::Rgb(36, 152, 191));
+            if (saved && column == 1 && !cell.empty()) {
+                const int width = ui::Font(theme::Face, 16, 700).TextWidth(Utf8ToUtf16(cell));
+                canvas.FillRect({rect.left, top + 4, rect.left + width, top + 21}, Colour::Rgb(36, 152, 191));
+            }
             Caption(scene, cell, rect, 16, 700, text);
         }
     }

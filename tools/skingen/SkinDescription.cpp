@@ -224,6 +224,7 @@ void SkinDescriptionReader::ReadLine(const std::vector<DescriptionWord>& words, 
     if (kind == "font") {
         auto height = ParseInt(positional[1]);
         if (!height || *height <= 0) return Fail(line, "font height must be a positive number");
+        if (picture.section.empty()) return Fail(line, "font entry in a picture without a section");
         description.fonts.push_back({picture.section, positional[0], *height, positional[2]});
         return;
     }
