@@ -24,8 +24,9 @@ int main() {
     DeviceHostWindow window(HostServices{platform::Clock::System(), *injector, *layout, platform::OpenDriverDevice,
                                          peers, desktop, platform::Registry(),
                                          platform::ExecutableFolder().value_or(".")});
-    if (!window.Create()) return 1;
-    // Stopped from outside, the host ends as on WM_CLOSE: through its destruction sequence.
+    // Stopped from outside, the host ends as on WM_CLOSE: through its destruction
+    // sequence. The request is taken from the message loop, once the window exists.
     platform::CallOnTerminationRequest([&window] { platform::PostMessage(window.Handle(), platform::WM_CLOSE); });
+    if (!window.Create()) return 1;
     return platform::RunMessageLoop();
 }
