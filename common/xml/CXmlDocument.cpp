@@ -86,17 +86,27 @@ bool CXmlDocument::LoadFile(const std::filesystem::path& path)
     return true;
 }
 
+// The bytes go to a file beside the target that then replaces it, so that a
+// full disk or a failing write leaves the previous file as it was.
 bool CXmlDocument::SaveFile(const std::filesystem::path& path)
 {
     std::string bytes = XmlFileCodec::Encode(text_, flags_, log_);
+    std::filesystem::path partial = path;
+    partial += u".part";
     errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
     if (file)
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file)
         file.close();
-    if (!file) {
-        log_.Add(u"file_error", XmlResultLog::Attribute {u"msg", SystemMessage(errno ? errno : EIO)});
+    std::error_code renameError;
+    if (file)
+        std::filesystem::rename(partial, path, renameError);
+    if (!file || renameError) {
+        int error = renameError ? renameError.value() : errno;
+        log_.Add(u"file_error", XmlResultLog::Attribute {u"msg", SystemMessage(error ? error : EIO)});
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
         return false;
     }
     log_.Add(u"write", {}, Number {u"length", bytes.size()});
@@ -133,35 +143,38 @@ bool CXmlDocument::NameMatches(uint32_t element, std::u16string_view name) const
     return std::u16string_view(text_).substr(nameStart, name.size()) == name;
 }
 
-bool CXmlDocument::FindNext(std::u16string_view name)
+// The first element from `from` on along the sibling chain that bears the
+// name; 0 for none.
+uint32_t CXmlDocument::FirstMatch(uint32_t from, std::u16string_view name) const
 {
     if (name.starts_with(u'/'))
-        return false;
-    uint32_t e = current_ ? index_[current_].nextSibling : index_[parent_].firstChild;
-    for (; e != 0; e = index_[e].nextSibling) {
-        if (NameMatches(e, name)) {
-            current_ = e;
-            child_ = 0;
-            return true;
-        }
+        return 0;
+    for (uint32_t e = from; e != 0; e = index_[e].nextSibling) {
+        if (NameMatches(e, name))
+            return e;
     }
-    return false;
+    return 0;
+}
+
+bool CXmlDocument::FindNext(std::u16string_view name)
+{
+    uint32_t found = FirstMatch(current_ ? index_[current_].nextSibling : index_[parent_].firstChild, name);
+    if (found == 0)
+        return false;
+    current_ = found;
+    child_ = 0;
+    return true;
 }
 
 bool CXmlDocument::FindChild(std::u16string_view name)
 {
     if (current_ == 0 && !FindNext())
         return false;
-    if (name.starts_with(u'/'))
+    uint32_t found = FirstMatch(child_ ? index_[child_].nextSibling : index_[current_].firstChild, name);
+    if (found == 0)
         return false;
-    uint32_t e = child_ ? index_[child_].nextSibling : index_[current_].firstChild;
-    for (; e != 0; e = index_[e].nextSibling) {
-        if (NameMatches(e, name)) {
-            child_ = e;
-            return true;
-        }
-    }
-    return false;
+    child_ = found;
+    return true;
 }
 
 bool CXmlDocument::StepInto()

@@ -69,6 +69,7 @@ private:
     void Parse();
     void Clear();
     bool NameMatches(uint32_t element, std::u16string_view name) const;
+    uint32_t FirstMatch(uint32_t from, std::u16string_view name) const;
     size_t StartTagLength(const ElementRecord& r) const;
     size_t EndTagLength(const ElementRecord& r) const;
     size_t AfterLineBreak(size_t offset) const;

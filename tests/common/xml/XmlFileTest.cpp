@@ -159,6 +159,18 @@ TEST(SaveTest, DeclaredUtf16IsWrittenAsCodeUnits)
     EXPECT_EQ(bytes.substr(0, 4), std::string("<\0?\0", 4));
 }
 
+TEST(SaveTest, SavingReplacesTheFileAndLeavesNothingBeside)
+{
+    TemporaryFolder folder;
+    auto path = folder.Write("profile.xml", "old content that is longer than the new one");
+    CXmlDocument document;
+    document.SetText(u"<a/>");
+    ASSERT_TRUE(document.SaveFile(path));
+    EXPECT_EQ(ReadBytes(path), "<a/>");
+    auto files = std::distance(std::filesystem::directory_iterator(path.parent_path()), {});
+    EXPECT_EQ(files, 1);
+}
+
 TEST(SaveTest, UnwritableFileIsAnError)
 {
     CXmlDocument document;
