@@ -57,7 +57,9 @@ protected:
     virtual LResult WindowProc(MessageId id, WParam w, LParam l);
     // Default processing: WM_CLOSE destroys the window; everything else answers 0.
     LResult DefaultWindowProc(MessageId id, WParam w, LParam l);
-    // Called once the window is gone and its handle finds nothing any more.
+    // Called once the window is gone and its handle finds nothing any more;
+    // the last call on the object, so an object that owns itself may delete
+    // itself here (and nowhere earlier in its destruction).
     virtual void OnFinalDestroy() {}
 
 private:

@@ -92,7 +92,9 @@ void WindowTable::Destroy(Window& window)
     window.HandleMessage(WM_DESTROY, 0, 0);
     {
         std::lock_guard lock(mutex_);
-        children = Lookup(handle)->Children;
+        if (Record* record = Lookup(handle)) {
+            children = record->Children;
+        }
     }
     for (WindowHandle child : children) {
         if (auto entry = Find(child)) {
@@ -102,10 +104,11 @@ void WindowTable::Destroy(Window& window)
     bool topLevel = false;
     {
         std::lock_guard lock(mutex_);
-        Record* record = Lookup(handle);
-        record->Queue->KillTimers(handle);
-        topLevel = !record->Parent;
-        Remove(handle);
+        if (Record* record = Lookup(handle)) {
+            record->Queue->KillTimers(handle);
+            topLevel = !record->Parent;
+            Remove(handle);
+        }
         window.handle_ = {};
     }
     if (topLevel) {
