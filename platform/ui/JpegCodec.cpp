@@ -23,6 +23,14 @@ void OnFatalError(j_common_ptr info)
 
 void OnMessage(j_common_ptr) {}
 
+jpeg_error_mgr* QuietErrors(ErrorManager& errors)
+{
+    jpeg_error_mgr* manager = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnFatalError;
+    errors.base.output_message = OnMessage;
+    return manager;
+}
+
 bool DecodeInto(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> data, Bitmap& out)
 {
     if (setjmp(errors.jump)) return false;
@@ -68,9 +76,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data)
     if (data.empty()) return {};
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnFatalError;
-    errors.base.output_message = OnMessage;
+    info.err = QuietErrors(errors);
     jpeg_create_decompress(&info);
     Bitmap out;
     const bool ok = DecodeInto(info, errors, data, out);
@@ -83,9 +89,7 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality)
     if (bitmap.IsEmpty()) return {};
     jpeg_compress_struct info{};
     ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnFatalError;
-    errors.base.output_message = OnMessage;
+    info.err = QuietErrors(errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;

@@ -23,7 +23,7 @@ int ListBox::InsertString(int index, std::u16string_view text)
     if (index == -1) index = Count();
     items_.insert(items_.begin() + index, Item{std::u16string(text), 0, 0});
     items_[static_cast<std::size_t>(index)].Height = std::max(1, MeasureItem(index));
-    if (selected_ >= index) ++selected_;
+    FollowInsert(selected_, index);
     UpdateScrollBar();
     return index;
 }
@@ -32,8 +32,7 @@ bool ListBox::DeleteString(int index)
 {
     if (index < 0 || index >= Count()) return false;
     items_.erase(items_.begin() + index);
-    if (selected_ == index) selected_ = -1;
-    else if (selected_ > index) --selected_;
+    FollowDelete(selected_, index);
     UpdateScrollBar();
     return true;
 }

@@ -54,8 +54,8 @@ int ListView::InsertItem(int row, std::u16string_view text)
     added.Texts.assign(static_cast<std::size_t>(std::max(1, ColumnCount())), std::u16string());
     added.Texts[0] = text;
     rows_.insert(rows_.begin() + row, std::move(added));
-    if (selected_ >= row) ++selected_;
-    if (focused_ >= row) ++focused_;
+    FollowInsert(selected_, row);
+    FollowInsert(focused_, row);
     UpdateScrollBar();
     return row;
 }
@@ -64,10 +64,8 @@ bool ListView::DeleteItem(int row)
 {
     if (row < 0 || row >= ItemCount()) return false;
     rows_.erase(rows_.begin() + row);
-    if (selected_ == row) selected_ = -1;
-    else if (selected_ > row) --selected_;
-    if (focused_ == row) focused_ = -1;
-    else if (focused_ > row) --focused_;
+    FollowDelete(selected_, row);
+    FollowDelete(focused_, row);
     UpdateScrollBar();
     return true;
 }

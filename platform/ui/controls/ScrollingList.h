@@ -27,6 +27,14 @@ protected:
     int MaxTopIndex() const;
     // Rows that fit whole in the area from `from` on.
     int RowsFitting(int from) const;
+    // Keep a remembered row (selection, focus) on the same row when rows come and go;
+    // a deleted remembered row becomes −1.
+    static void FollowInsert(int& remembered, int inserted) { remembered += remembered >= inserted ? 1 : 0; }
+    static void FollowDelete(int& remembered, int deleted)
+    {
+        if (remembered == deleted) remembered = -1;
+        else if (remembered > deleted) --remembered;
+    }
     // Handles creation, sizing, WM_VSCROLL and the wheel; false for other messages.
     bool HandleScrolling(MessageId id, WParam w, LParam l);
 

@@ -1,61 +1,20 @@
 #include "UiTestSupport.h"
 
 #include "platform/ui/x11/X11Display.h"
+#include "tests/outside/XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
 #include <chrono>
-#include <csignal>
 #include <future>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace q72::ui::testing {
 namespace {
 
 using namespace platform;
-
-// A private X server for this test program, started with its screen saver off.
-class PrivateServer {
-public:
-    PrivateServer()
-    {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-s", "0", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        readEnd_ = pipeFds[0];
-        // The server writes the number and then a line break; it dies if it cannot.
-        std::string number;
-        char c = 0;
-        while (pid_ > 0 && read(readEnd_, &c, 1) == 1 && c != '\n') number.push_back(c);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~PrivateServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(readEnd_);
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    int readEnd_ = -1;
-    std::string name_;
-};
 
 class X11DisplayTest : public ::testing::Test {
 protected:
@@ -95,7 +54,7 @@ protected:
         return XGetWindowAttributes(probe_, x11_->NativeWindow(window), &attributes) && attributes.map_state == IsViewable;
     }
 
-    PrivateServer server_;
+    q72::testing::XvfbServer server_;
     X11Display* x11_ = nullptr;
     ::Display* probe_ = nullptr;
 };
