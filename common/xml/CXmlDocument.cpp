@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace q72 {
 
@@ -75,9 +76,9 @@ bool CXmlDocument::LoadFile(const std::filesystem::path& path)
         log_.Add(u"file_error", XmlResultLog::Attribute {u"msg", SystemMessage(error ? error : EIO)});
         return false;
     }
-    std::vector<uint8_t> bytes(size);
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    bytes.resize(size_t(file.gcount()));
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+    file.read(reinterpret_cast<char*>(buffer.get()), std::streamsize(size));
+    std::span<const uint8_t> bytes(buffer.get(), size_t(file.gcount()));
     log_.Add(u"read", {}, Number {u"length", bytes.size()});
     XmlFileCodec::Decoded decoded = XmlFileCodec::Decode(bytes, log_);
     text_ = std::move(decoded.text);

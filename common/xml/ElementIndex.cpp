@@ -41,7 +41,7 @@ void ElementIndex::Grow()
     uint32_t page = count_ >> 16;
     uint64_t pageStart = uint64_t(page) * PageSize;
     uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(PageSize, capacity_ - pageStart));
-    auto fresh = std::make_unique<ElementRecord[]>(wanted);
+    std::unique_ptr<ElementRecord[]> fresh(new ElementRecord[wanted]);
     if (page < pages_.size()) {
         std::memcpy(fresh.get(), pages_[page].get(), sizeof(ElementRecord) * pageSizes_[page]);
         pages_[page] = std::move(fresh);

@@ -8,18 +8,19 @@
 namespace q72 {
 
 // One element of a parsed document. Offsets are into the document text, so
-// navigation never copies the text.
+// navigation never copies the text. A plain record: `ElementRecord {}` is
+// all zero, and pages are not cleared before records are appended to them.
 struct ElementRecord {
-    uint32_t start = 0;          // the "<" of the start tag
-    uint32_t length = 0;         // the whole element including its end tag
-    uint32_t tagLengths = 0;     // start-tag length (low 22 bits), end-tag length (high 10 bits)
-    uint32_t flagsAndLevel = 0;  // nesting depth (low 16 bits) and the ElementFlag bits
-    uint32_t parent = 0;
-    uint32_t firstChild = 0;
-    uint32_t nextSibling = 0;
+    uint32_t start;          // the "<" of the start tag
+    uint32_t length;         // the whole element including its end tag
+    uint32_t tagLengths;     // start-tag length (low 22 bits), end-tag length (high 10 bits)
+    uint32_t flagsAndLevel;  // nesting depth (low 16 bits) and the ElementFlag bits
+    uint32_t parent;
+    uint32_t firstChild;
+    uint32_t nextSibling;
     // The first child's previous sibling is the last child, so appending a
     // child is constant time.
-    uint32_t previousSibling = 0;
+    uint32_t previousSibling;
 };
 static_assert(sizeof(ElementRecord) == 32);
 

@@ -11,6 +11,7 @@
 #include "platform/AnsiCodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -92,10 +93,7 @@ template <typename Container>
 void RemoveNulls(Container& units, XmlResultLog& log)
 {
     size_t before = units.size();
-    auto first = std::find(units.begin(), units.end(), 0);
-    if (first == units.end())
-        return;
-    units.erase(std::remove(first, units.end(), 0), units.end());
+    units.erase(std::remove(units.begin(), units.end(), 0), units.end());
     if (units.size() != before)
         log.Add(u"nulls_removed", {}, Number {u"count", before - units.size()});
 }
@@ -146,9 +144,15 @@ std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian, XmlRe
     return text;
 }
 
-std::u16string Decode8Bit(std::vector<uint8_t> bytes, std::u16string declared, XmlResultLog& log)
+std::u16string Decode8Bit(std::span<const uint8_t> bytes, std::u16string declared, XmlResultLog& log)
 {
-    RemoveNulls(bytes, log);
+    // Files hardly ever hold a NUL, so the bytes are copied only when one does.
+    std::vector<uint8_t> withoutNulls;
+    if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
+        withoutNulls.assign(bytes.begin(), bytes.end());
+        RemoveNulls(withoutNulls, log);
+        bytes = withoutNulls;
+    }
     std::optional<Charset> charset;
     if (!declared.empty())
         charset = ResolveCharset(declared);
@@ -292,7 +296,7 @@ XmlFileCodec::Decoded XmlFileCodec::Decode(std::span<const uint8_t> bytes, XmlRe
         return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
     };
     if (marked({0xEF, 0xBB, 0xBF}))
-        return {Decode8Bit({bytes.begin() + 3, bytes.end()}, u"UTF-8", log), Utf8ByteOrderMark};
+        return {Decode8Bit(bytes.subspan(3), u"UTF-8", log), Utf8ByteOrderMark};
     if (marked({0xFF, 0xFE}))
         return {DecodeUtf16(bytes.subspan(2), false, log), Utf16LEByteOrderMark};
     if (marked({0xFE, 0xFF}))
@@ -302,7 +306,7 @@ XmlFileCodec::Decoded XmlFileCodec::Decode(std::span<const uint8_t> bytes, XmlRe
     std::u16string declared = DeclaredEncoding(Utf8ToUtf16({reinterpret_cast<const char*>(window.data()), window.size()}));
     if (declared.empty() && !bytes.empty() && bytes[0] == '<')
         declared = u"UTF-8";
-    return {Decode8Bit({bytes.begin(), bytes.end()}, std::move(declared), log), 0};
+    return {Decode8Bit(bytes, std::move(declared), log), 0};
 }
 
 std::string XmlFileCodec::Encode(std::u16string_view text, uint32_t flags, XmlResultLog& log)
