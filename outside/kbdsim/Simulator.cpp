@@ -187,6 +187,10 @@ bool Simulator::Write(const DeviceCommand& command, std::string& note)
     switch (static_cast<DeviceCommandNumber>(command.Command)) {
     case DeviceCommandNumber::SetDeviceState: {
         const uint8_t state = Low(command.Value);
+        if (state != 0x01 && state != 0x20 && state != 0x30 && state != 0x40) {
+            Error("cmd=2 device state " + Hex(state, 2) + " is not 0x01, 0x20, 0x30 or 0x40");
+            return true;
+        }
         if (state != static_cast<uint8_t>(DeviceState::HardwarePlayback))
             m_player.StopAll(PlayerTime(Now()));
         m_state.deviceState = state;
@@ -215,6 +219,10 @@ bool Simulator::Write(const DeviceCommand& command, std::string& note)
         m_state.brightness = High(command.Value);
         return true;
     case DeviceCommandNumber::SetEffectMode:
+        if (command.Index > 2) {
+            Error("cmd=49 effect " + std::to_string(command.Index) + " is not 0..2");
+            return true;
+        }
         m_state.effectMode = Low(command.Index);
         return true;
     case DeviceCommandNumber::SetEffectSpeed:

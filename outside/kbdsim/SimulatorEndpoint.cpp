@@ -100,9 +100,16 @@ int SimulatorEndpoint::Carry(const SimulatorCommand& command, const OutputFuncti
         output(RenderStateJson(m_simulator));
         return 0;
     case Verb::Trace: {
+        // In pieces, so that a long trace never makes one oversized message.
         std::string text;
-        for (const std::string& line : m_simulator.Trace().Lines())
+        for (const std::string& line : m_simulator.Trace().Lines()) {
             text += line + "\n";
+            if (text.size() >= 64 * 1024) {
+                if (!output(text))
+                    return 1;
+                text.clear();
+            }
+        }
         if (!output(text))
             return 1;
         return command.flag ? FollowTrace(output) : 0;

@@ -3,6 +3,7 @@
 // clock until the next step is due. With a test clock it follows Advance.
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -22,9 +23,10 @@ public:
     void Wake() { m_wake->Raise(); }
 
 private:
-    void Run();
+    void Run(std::promise<void>& started);
 
     Simulator& m_simulator;
+    platform::Clock& m_clock;
     std::unique_ptr<platform::WakeSignal> m_wake;
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;

@@ -144,7 +144,7 @@ void SocketDriverEndpoint::ServeDevice(const std::shared_ptr<Client>& client)
         const Received received = ReceiveFrame(*client->socket, frame, PollSlice);
         if (received == Received::Timeout)
             continue;
-        if (received == Received::Closed || frame.kind != FrameKind::Request)
+        if (received == Received::Closed || frame.kind != FrameKind::Request || m_stopping)
             break;
         const auto output = m_handler.Control(connection, frame.a, frame.payload, frame.b);
         if (!client->Send(FrameKind::Reply, output ? 1 : 0, 0, output ? std::span<const uint8_t>(*output)
@@ -249,8 +249,10 @@ bool IsDriverEndpointServing(std::string_view devicePath)
 {
     // The listener goes last when an endpoint stops, so while it takes
     // connections the endpoint's clients may still be served.
+    // Only the connection counts: a stopping endpoint may hang up on the probe
+    // at once while it still serves its other clients.
     const auto path = SocketPathFor(devicePath);
-    return path && ConnectAs(*path, Role::Identity) != nullptr;
+    return path && LocalSocket::Connect(*path) != nullptr;
 }
 
 std::vector<std::pair<std::string, HidIdentity>> SimulatedHidDevices()

@@ -3,6 +3,7 @@
 
 #include "FakeHost.h"
 #include "MemoryBlocks.h"
+#include "outside/kbdsim/SimulatorPump.h"
 
 namespace q72::testing {
 namespace {
@@ -139,6 +140,25 @@ TEST_F(HardwarePlayback, OnlyDeviceStateOnePlays)
     host.Write(2, 0x30, 0); // the current run ends, no other follows
     At(1000);
     EXPECT_THAT(Typed(), ElementsAre("100.000 typed usage=0x04 down", "200.000 typed usage=0x04 up"));
+}
+
+TEST_F(HardwarePlayback, ThePumpPlaysOnTimeAsTheClockMoves)
+{
+    Store(1, {{0, KindMacro, Join({KeyOp(0x04, 1), DelayOp(30), KeyOp(0x04, 0), EndOp(2)}), LoopCount}});
+    host.Write(2, 0x01, 0);
+    SimulatorPump pump(host.simulator, host.clock);
+    Simulator::Notifier notifier;
+    notifier.scheduled = [&pump] { pump.Wake(); };
+    host.simulator.SetNotifier(notifier);
+    host.clock.Advance(5ms);
+    host.simulator.PressGKey(0);
+    ASSERT_TRUE(host.clock.WaitUntilIdle()); // the pump sleeps until the next step again
+    host.clock.Advance(100ms);
+    EXPECT_THAT(Typed(), ElementsAre("5.000 typed usage=0x04 down", "35.000 typed usage=0x04 up",
+                                     "85.000 typed usage=0x04 down"));
+    host.clock.Advance(100ms);
+    EXPECT_EQ(Typed().size(), 4u);
+    EXPECT_EQ(Typed().back(), "115.000 typed usage=0x04 up");
 }
 
 TEST_F(HardwarePlayback, AMalformedBlockIsTracedAndItsKeysStaySilent)

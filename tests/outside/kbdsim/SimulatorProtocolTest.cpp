@@ -176,14 +176,18 @@ TEST(SimulatorProtocol, OutOfRangeParametersAreTracedAsErrorsAndIgnored)
     FakeHost host;
     EXPECT_TRUE(host.Write(20, 4, 0));
     EXPECT_TRUE(host.Write(48, 0x0400, 0));
+    EXPECT_TRUE(host.Write(2, 0x02, 0));
+    EXPECT_TRUE(host.Write(49, 0, 3));
     EXPECT_TRUE(host.Write(16, 0, 0, std::vector<uint8_t>(95, 0)));
     EXPECT_FALSE(host.Control(IoControl::DeviceWrite, CommandBytes(18, 0, 1, {}, 9000)));
     EXPECT_EQ(host.simulator.State().mode, 1);
     EXPECT_EQ(host.simulator.State().brightness, 3);
+    EXPECT_EQ(host.simulator.State().deviceState, 0x30);
+    EXPECT_EQ(host.simulator.State().effectMode, 0);
     int errors = 0;
     for (const auto& line : host.simulator.Trace().Lines())
         errors += line.find(" error ") != std::string::npos;
-    EXPECT_EQ(errors, 3);
+    EXPECT_EQ(errors, 5);
 }
 
 TEST(SimulatorProtocol, ReadsAnswerBrightnessScaleAndReadiness)
