@@ -1,6 +1,7 @@
 #include "outside/kbdsim/SimulatorCommand.h"
 
 #include <charconv>
+#include <type_traits>
 #include <string_view>
 
 namespace q72 {
@@ -80,23 +81,30 @@ ParsedSimulatorCommand ParseSimulatorCommand(const std::vector<std::string>& arg
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
+        // Reads the option's value into `into`; false (with the reason) when it is no number in range.
+        std::string refusal;
+        const auto value = [&](unsigned long maximum, const char* what, auto& into) {
+            const auto number = ParseNumber(arguments[++i], maximum);
+            if (!number)
+                refusal = word + " takes " + what + ", not \"" + arguments[i] + "\"";
+            else
+                into = static_cast<std::remove_reference_t<decltype(into)>>(*number);
+            return number.has_value();
+        };
+        uint32_t milliseconds = 0;
         if (word == "--version" && command.verb == Verb::Start && hasValue) {
-            const auto value = ParseNumber(arguments[++i], 0xFFFF);
-            if (!value)
-                return Refuse("--version takes a number from 0 to 0xffff, not \"" + arguments[i] + "\"");
-            command.version = static_cast<uint16_t>(*value);
+            if (!value(0xFFFF, "a number from 0 to 0xffff", command.version))
+                return Refuse(refusal);
         } else if (word == "--busy" && command.verb == Verb::Start && hasValue) {
-            const auto value = ParseNumber(arguments[++i], 60000);
-            if (!value)
-                return Refuse("--busy takes milliseconds from 0 to 60000, not \"" + arguments[i] + "\"");
-            command.busy = std::chrono::milliseconds(*value);
+            if (!value(60000, "milliseconds from 0 to 60000", milliseconds))
+                return Refuse(refusal);
+            command.busy = std::chrono::milliseconds(milliseconds);
         } else if (word == "--absent" && command.verb == Verb::Start) {
             command.flag = true;
         } else if (word == "--hold" && command.verb == Verb::Tap && hasValue) {
-            const auto value = ParseNumber(arguments[++i], 60000);
-            if (!value)
-                return Refuse("--hold takes milliseconds from 0 to 60000, not \"" + arguments[i] + "\"");
-            command.hold = std::chrono::milliseconds(*value);
+            if (!value(60000, "milliseconds from 0 to 60000", milliseconds))
+                return Refuse(refusal);
+            command.hold = std::chrono::milliseconds(milliseconds);
         } else if (word == "--follow" && command.verb == Verb::Trace) {
             command.flag = true;
         } else if (word.starts_with("--")) {

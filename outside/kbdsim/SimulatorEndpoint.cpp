@@ -85,17 +85,17 @@ int SimulatorEndpoint::Carry(const SimulatorCommand& command, const OutputFuncti
         m_simulator.Unplug();
         return 0;
     case Verb::Lock:
-        m_simulator.SendSessionChange(static_cast<uint32_t>(platform::SessionChange::Lock));
-        return 0;
     case Verb::Unlock:
-        m_simulator.SendSessionChange(static_cast<uint32_t>(platform::SessionChange::Unlock));
-        return 0;
     case Verb::Connect:
-        m_simulator.SendSessionChange(static_cast<uint32_t>(platform::SessionChange::ConsoleConnect));
+    case Verb::Disconnect: {
+        using platform::SessionChange;
+        const SessionChange change = command.verb == Verb::Lock     ? SessionChange::Lock
+                                     : command.verb == Verb::Unlock ? SessionChange::Unlock
+                                     : command.verb == Verb::Connect ? SessionChange::ConsoleConnect
+                                                                     : SessionChange::ConsoleDisconnect;
+        m_simulator.SendSessionChange(static_cast<uint32_t>(change));
         return 0;
-    case Verb::Disconnect:
-        m_simulator.SendSessionChange(static_cast<uint32_t>(platform::SessionChange::ConsoleDisconnect));
-        return 0;
+    }
     case Verb::State:
         output(RenderStateJson(m_simulator));
         return 0;
