@@ -277,11 +277,36 @@ TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight
     clock.Advance(5s);
     auto key = platform::OpenKey(SettingsKey, registry);
     key->SetDword(RegistryValues::CurrentMode, 9);  // a write by the host would put 0 back
+    // A new colour for M1 shows whether the backlight of the mode is applied again.
+    ProfileDirectory directory{};
+    key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
+    directory.Entries[0].ModeLighting[0].color = 0xFF0000;
+    key->SetBinary(RegistryValues::Config, BytesOf(directory));
     simulator.PressModeKey(1);
     WaitForEvent(0xF1);
     clock.Advance(1s);
     EXPECT_EQ(Dword(RegistryValues::CurrentMode), 9u);
     EXPECT_THAT(peers.Messages(), Contains(test::PeerMessage{5000ms, "host", message::KeyEvent, 0xF1, 0}));
+    EXPECT_THAT(Requests(5000), ElementsAre("5000 event", "5000 write 51=0x0000"));
+}
+
+TEST_F(DeviceHostTest, ExplicitReopenSendsTheKeyTableAndTheStateAndTheFullBacklight) {
+    StartHostWithKeyboard();
+    clock.Advance(5s);
+    Post(message::ReopenChannel);
+    clock.Advance(1s);
+    EXPECT_THAT(Requests(5000), ElementsAre("5000 release", "5000 presence", "5000 register", "5000 keytable",
+                                            "5000 write 2=0x0030", "5050 write 56=0x0000", "5100 write 50=0x0600",
+                                            "5150 write 51=0x006c", "5200 write 49=0x0000"));
+}
+
+TEST_F(DeviceHostTest, DestructionTurnsTheEffectOffHandsTheKeyboardBackAndClosesTheChannel) {
+    StartHostWithKeyboard();
+    clock.Advance(5s);
+    window.Run([this] { host.reset(); });
+    clock.Advance(1s);
+    EXPECT_THAT(Requests(5000), ElementsAre("5000 write 49=0x0000", "5050 write 2=0x0001", "5100 release"));
+    EXPECT_FALSE(platform::FindWindowByName(DeviceHostWindowName));
 }
 
 TEST_F(DeviceHostTest, HardwarePlaybackForwardsAndMarksHeldButPlaysNothing) {
