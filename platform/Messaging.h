@@ -2,7 +2,8 @@
 // Posting and sending window messages, finding windows, timers and
 // registered message numbers, within this process and to every process of
 // this user. A message to a window that does not exist is not delivered: post
-// answers false, send answers 0.
+// answers false, send answers 0. Other processes see and reach the top-level
+// windows of a process; its child windows stay its own.
 
 #include "platform/Messages.h"
 #include "platform/Thread.h"
