@@ -117,7 +117,7 @@ platform::LResult DeviceHostWindow::OnCreate() {
     ReloadSettings();
     integration_ = std::make_unique<HostIntegration>(
         HostIntegrationParts{*state_, settings_, driver_, services_.Peers, engine_, deviceAttached_, services_.Clock,
-                             services_.Registry, [this] { ReloadSettings(); }},
+                             services_.Registry, [this] { ReloadSettings(); }, services_.ProgramFolder},
         Handle());
     driver_.StartNotifications(Handle());
     const bool opened = driver_.Open();
