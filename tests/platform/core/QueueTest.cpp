@@ -4,6 +4,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
 #include "platform/Thread.h"
+#include "platform/test/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ TEST(Queue, SendReturnsTheAnswerFromTheReceiversThread)
 
 TEST(Queue, PostedMessagesKeepTheirOrderAndSentOnesGoFirst)
 {
+    // Only to see when the sender waits: its wait goes through the clock.
+    TestClock clock;
+    ScopedClock use(clock);
     std::latch busy(1);
     std::latch release(1);
     WindowThread receiver("ordered", [&](MessageId id, WParam, LParam) -> std::optional<LResult> {
@@ -49,8 +53,9 @@ TEST(Queue, PostedMessagesKeepTheirOrderAndSentOnesGoFirst)
         ASSERT_TRUE(PostMessage(receiver.Handle(), id));
     }
     std::thread sender([&] { SendMessage(receiver.Handle(), WM_USER + 9); });
-    // Gives the sender time to queue its message while the receiver is busy.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (clock.WaitingThreads() < 1) {
+        std::this_thread::yield();
+    }
     release.count_down();
     sender.join();
     for (int i = 0; i < 1000 && receiver.Window().HandledIds().size() < 5; ++i) {
