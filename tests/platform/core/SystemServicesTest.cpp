@@ -1,3 +1,5 @@
+#include "TemporaryFolderTest.h"
+
 #include "platform/ChildProcess.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
@@ -19,21 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed afterwards.
-class TemporaryFolderTest : public ::testing::Test {
+// A folder of its own, where scripts stand in for the desktop's programs.
+class TemporaryFolderTest : public testing::TemporaryFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "q72-system-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     void WriteScript(const std::string& name, const std::string& body)
     {
         const fs::path path = folder_ / name;
@@ -54,8 +44,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    fs::path folder_;
 };
 
 TEST(Random, DrawsDifferentNumbers)

@@ -1,3 +1,5 @@
+#include "TemporaryFolderTest.h"
+
 #include "platform/Process.h"
 #include "platform/posix/MessageNameTable.h"
 #include "platform/posix/WindowDirectory.h"
@@ -11,27 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowDirectoryTest : public ::testing::Test {
+class WindowDirectoryTest : public testing::TemporaryFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "q72-directory-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     void WriteFile(const fs::path& path, const std::vector<std::byte>& bytes)
     {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<std::streamsize>(bytes.size()));
     }
-
-    fs::path folder_;
 };
 
 TEST_F(WindowDirectoryTest, ListsRoundTripAndMalformedOnesAreRefused)
