@@ -1,6 +1,7 @@
 #include "platform/ui/FontLibrary.h"
 
 #include <fontconfig/fontconfig.h>
+#include <cstdlib>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -49,6 +50,9 @@ FontLibrary& FontLibrary::Instance()
 FontLibrary::FontLibrary()
 {
     FcInit();
+    // Fontconfig keeps caches that only FcFini frees; no fontconfig object outlives a
+    // look-up, so they can go when the process ends.
+    std::atexit(FcFini);
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0) library_ = library;
 }
