@@ -99,27 +99,29 @@ int SimulatorEndpoint::Carry(const SimulatorCommand& command, const OutputFuncti
     case Verb::State:
         output(RenderStateJson(m_simulator));
         return 0;
-    case Verb::Trace: {
-        // In pieces, so that a long trace never makes one oversized message.
-        std::string text;
-        for (const std::string& line : m_simulator.Trace().Lines()) {
-            text += line + "\n";
-            if (text.size() >= 64 * 1024) {
-                if (!output(text))
-                    return 1;
-                text.clear();
-            }
-        }
-        if (!output(text))
-            return 1;
-        return command.flag ? FollowTrace(output) : 0;
-    }
+    case Verb::Trace:
+        return command.flag ? FollowTrace(output) : (SendLines(m_simulator.Trace().Lines(), output) ? 0 : 1);
     case Verb::Stop:
         output("q72-sim: stopping\n");
         m_stop();
         return 0;
     }
     return 2;
+}
+
+bool SimulatorEndpoint::SendLines(const std::vector<std::string>& lines, const OutputFunction& output)
+{
+    // In pieces, so that a long trace never makes one oversized message.
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+        if (text.size() >= 64 * 1024) {
+            if (!output(text))
+                return false;
+            text.clear();
+        }
+    }
+    return output(text);
 }
 
 int SimulatorEndpoint::FollowTrace(const OutputFunction& output)
@@ -129,11 +131,18 @@ int SimulatorEndpoint::FollowTrace(const OutputFunction& output)
         std::condition_variable added;
         std::deque<std::string> lines;
     } pending;
-    const int follower = m_simulator.Trace().Follow([&pending](const std::string& line) {
-        std::lock_guard lock(pending.mutex);
-        pending.lines.push_back(line + "\n");
-        pending.added.notify_one();
-    });
+    std::vector<std::string> earlier;
+    const int follower = m_simulator.Trace().Follow(
+        [&pending](const std::string& line) {
+            std::lock_guard lock(pending.mutex);
+            pending.lines.push_back(line + "\n");
+            pending.added.notify_one();
+        },
+        &earlier);
+    if (!SendLines(earlier, output)) {
+        m_simulator.Trace().Unfollow(follower);
+        return 1;
+    }
     // Ends when the reader goes away; an empty piece of output tells whether it is still there.
     for (;;) {
         std::string text;

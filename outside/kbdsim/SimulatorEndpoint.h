@@ -26,6 +26,7 @@ public:
 private:
     int Carry(const SimulatorCommand& command, const OutputFunction& output);
     int FollowTrace(const OutputFunction& output);
+    static bool SendLines(const std::vector<std::string>& lines, const OutputFunction& output);
 
     Simulator& m_simulator;
     platform::Clock& m_clock;

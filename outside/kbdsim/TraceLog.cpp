@@ -34,9 +34,11 @@ std::vector<std::string> TraceLog::Lines() const
     return {m_lines.begin(), m_lines.end()};
 }
 
-int TraceLog::Follow(Follower follower)
+int TraceLog::Follow(Follower follower, std::vector<std::string>* earlier)
 {
     std::lock_guard lock(m_mutex);
+    if (earlier != nullptr)
+        earlier->assign(m_lines.begin(), m_lines.end());
     const int id = m_nextFollower++;
     m_followers[id] = std::move(follower);
     return id;

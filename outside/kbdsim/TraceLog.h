@@ -29,7 +29,9 @@ public:
     std::vector<std::string> Lines() const;
     // Calls the follower with every later line, on the adding thread, until
     // removed. A follower must be quick and must not call the log.
-    int Follow(Follower follower);
+    // `earlier` receives the lines kept so far, taken in the same step, so
+    // that no line falls between them and the followed ones.
+    int Follow(Follower follower, std::vector<std::string>* earlier = nullptr);
     void Unfollow(int id);
 
     std::string Stamp(platform::Tick now) const;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <condition_variable>
 #include <deque>
+#include <atomic>
+#include <thread>
 
 #include "FakeHost.h"
 #include "MemoryBlocks.h"
@@ -227,10 +229,20 @@ TEST_F(SimulatorProcess, TraceFollowShowsLinesAsTheyCome)
     FILE* follow = popen(line.c_str(), "r");
     ASSERT_NE(follow, nullptr);
     ASSERT_EQ(Sim("plug").status, 0);
+    // Should the line never come, stopping the simulator ends the follower and the wait.
+    std::atomic<bool> seenAll{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !seenAll; ++i)
+            std::this_thread::sleep_for(100ms);
+        if (!seenAll)
+            Sim("stop");
+    });
     char buffer[256] = {};
     std::string seen;
     while (seen.find("event=0xfffe") == std::string::npos && std::fgets(buffer, sizeof buffer, follow))
         seen += buffer;
+    seenAll = true;
+    watchdog.join();
     EXPECT_THAT(seen, HasSubstr(" plug\n"));
     EXPECT_THAT(seen, HasSubstr(" event=0xfffe unreported"));
     ASSERT_EQ(Sim("stop").status, 0);
