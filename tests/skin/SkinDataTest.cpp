@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -187,16 +187,22 @@ TEST(TableXml, RootIsKeyTableAndNamesFollowTheCodeForm)
     std::stringstream text;
     text << file.rdbuf();
     const std::string xml = text.str();
-    const std::regex element("<([A-Za-z_][A-Za-z0-9_]*)[ >]");
+    // Opening tags in document order: '<' followed by a name character.
     std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < xml.size() && (std::isalnum(static_cast<unsigned char>(xml[end])) || xml[end] == '_')) ++end;
+        if (end > at + 1) names.push_back(xml.substr(at + 1, end - at - 1));
+    }
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "KEYTABLE");
-    const std::regex codeName("CODE_[0-9a-f]{2,}");
+    auto isCodeName = [](const std::string& name) {
+        const std::string digits = name.rfind("CODE_", 0) == 0 ? name.substr(5) : "";
+        return digits.size() >= 2 && digits.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
     std::set<std::string> seen;
     for (std::size_t i = 1; i < names.size(); ++i) {
-        EXPECT_TRUE(std::regex_match(names[i], codeName)) << names[i];
+        EXPECT_TRUE(isCodeName(names[i])) << names[i];
         EXPECT_TRUE(seen.insert(names[i]).second) << names[i] << " given twice";
     }
 }

@@ -87,3 +87,11 @@ bool VisiblyDifferent(const ui::Bitmap& a, const ui::Bitmap& b)
 }
 
 } // namespace q72::test
+
+// fontconfig keeps its configuration and caches for the life of the process; a
+// sanitized build must not report them as our leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+

@@ -26,6 +26,13 @@ int Report(const std::vector<std::string>& problems)
 
 } // namespace
 
+// fontconfig keeps its configuration and caches for the life of the process; a
+// sanitized build must not report them as our leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 int main(int argc, char** argv)
 {
     std::string out, review;
