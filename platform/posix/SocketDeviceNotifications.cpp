@@ -2,14 +2,13 @@
 // socket of its own in the runtime folder's "notify" folder; a broadcast
 // connects to each and sends one frame.
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "platform/Clock.h"
 #include "platform/DeviceNotifications.h"
 #include "platform/LocalSocket.h"
 #include "platform/Paths.h"
@@ -39,23 +38,24 @@ public:
     SocketDeviceNotifications(std::unique_ptr<LocalListener> listener, Receiver receiver)
         : m_listener(std::move(listener))
         , m_receiver(std::move(receiver))
+        , m_stop(Clock::System().CreateWakeSignal())
         , m_thread([this] { Listen(); })
     {
     }
 
     ~SocketDeviceNotifications() override
     {
-        m_stopping = true;
+        m_stop->Raise();
         m_thread.join();
     }
 
 private:
     void Listen()
     {
-        while (!m_stopping) {
-            pollfd polled{m_listener->Descriptor(), POLLIN, 0};
-            if (poll(&polled, 1, 100) <= 0)
-                continue;
+        for (;;) {
+            WatchedDescriptor listener{m_listener->Descriptor()};
+            if (m_stop->Wait(std::nullopt, std::span(&listener, 1)) == WakeReason::Raised)
+                return;
             auto socket = m_listener->Accept();
             Frame frame;
             if (!socket || ReceiveFrame(*socket, frame, std::chrono::milliseconds(1000)) != Received::Frame ||
@@ -70,7 +70,8 @@ private:
 
     std::unique_ptr<LocalListener> m_listener;
     Receiver m_receiver;
-    std::atomic<bool> m_stopping{false};
+    // Wakes the listener to stop; otherwise it sleeps until a notice comes.
+    std::unique_ptr<WakeSignal> m_stop;
     std::thread m_thread;
 };
 

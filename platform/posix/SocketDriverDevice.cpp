@@ -26,10 +26,7 @@ SocketDriverDevice::SocketDriverDevice(std::unique_ptr<LocalSocket> socket)
 
 SocketDriverDevice::~SocketDriverDevice()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
+    m_stop->Raise();
     m_reader.join();
 }
 
@@ -37,12 +34,10 @@ void SocketDriverDevice::ReadFrames()
 {
     Frame frame;
     for (;;) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-        }
-        const Received received = ReceiveFrame(*m_socket, frame, std::chrono::milliseconds(100));
+        WatchedDescriptor socket{m_socket->Descriptor()};
+        if (m_stop->Wait(std::nullopt, std::span(&socket, 1)) == WakeReason::Raised)
+            return;
+        const Received received = ReceiveFrame(*m_socket, frame, std::chrono::milliseconds(0));
         if (received == Received::Timeout)
             continue;
         if (received == Received::Closed) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/Clock.h"
 #include "platform/DriverDevice.h"
 #include "platform/LocalSocket.h"
 #include "platform/posix/DriverWire.h"
@@ -27,12 +28,13 @@ private:
     void ReadFrames();
 
     std::unique_ptr<LocalSocket> m_socket;
+    // Wakes the reader to stop; otherwise it sleeps until the endpoint writes.
+    std::unique_ptr<WakeSignal> m_stop = Clock::System().CreateWakeSignal();
     std::mutex m_requestMutex; // one request at a time, as on a synchronous handle
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<driverwire::Frame> m_reply;
     bool m_closed = false;
-    bool m_stopping = false;
     std::thread m_reader;
 };
 
