@@ -1,6 +1,6 @@
 #include "host/MacroCompiler.h"
 
-#include "host/HidUsage.h"
+#include "common/HidUsage.h"
 
 namespace q72 {
 

@@ -101,6 +101,8 @@ ParsedSimulatorCommand ParseSimulatorCommand(const std::vector<std::string>& arg
             command.busy = std::chrono::milliseconds(milliseconds);
         } else if (word == "--absent" && command.verb == Verb::Start) {
             command.flag = true;
+        } else if (word == "--type" && command.verb == Verb::Start) {
+            command.typeKeys = true;
         } else if (word == "--hold" && command.verb == Verb::Tap && hasValue) {
             if (!value(60000, "milliseconds from 0 to 60000", milliseconds))
                 return Refuse(refusal);
@@ -156,10 +158,12 @@ std::string SimulatorUsage()
     return "usage: q72-sim COMMAND\n"
            "Simulates the Q72 keyboard and its filter driver for the device host.\n"
            "\n"
-           "  start [--version 0x0105] [--absent] [--busy MS]\n"
+           "  start [--version 0x0105] [--absent] [--busy MS] [--type]\n"
            "                        start the simulator in the background; --absent: the keyboard is\n"
            "                        unplugged; --busy: how long the keyboard is not ready after each\n"
-           "                        block stored in its memory (300 ms unless given)\n"
+           "                        block stored in its memory (300 ms unless given); --type: what\n"
+           "                        hardware playback types also goes to the desktop, as from a real\n"
+           "                        keyboard (XTest, or as VELMORA_INJECTOR says)\n"
            "  press Gn              press G-key n (1..18)\n"
            "  release Gn            release G-key n\n"
            "  tap Gn [--hold MS]    press, hold (100 ms unless given) and release\n"

@@ -21,6 +21,7 @@ struct SimulatorCommand {
     size_t key = 0;      // Press, Release, Tap: G-key index 0..17
     int number = 0;      // Mode: 1..3; Bright: 0..3
     bool flag = false;   // Record: start; Trace: follow; Start: absent
+    bool typeKeys = false; // Start: hardware playback also types into the desktop
     uint16_t version = DefaultKeyboardVersion;
     std::chrono::milliseconds hold{100};
     std::chrono::milliseconds busy{300};

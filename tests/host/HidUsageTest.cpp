@@ -1,4 +1,4 @@
-#include "host/HidUsage.h"
+#include "common/HidUsage.h"
 
 #include <map>
 #include <set>

@@ -13,7 +13,7 @@
 
 #include "host/ActionEngine.h"
 #include "host/CUSBDriver.h"
-#include "host/HidUsage.h"
+#include "common/HidUsage.h"
 #include "host/KeyOutput.h"
 #include "host/ProfileStore.h"
 #include "outside/kbdsim/SimulatedDriverDevice.h"

@@ -4,11 +4,13 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/DriverProtocol.h"
+#include "common/HidUsage.h"
 #include "outside/kbdsim/Simulator.h"
 #include "outside/kbdsim/SimulatorCommand.h"
 #include "outside/kbdsim/SimulatorEndpoint.h"
@@ -16,6 +18,8 @@
 #include "platform/Background.h"
 #include "platform/DeviceNotifications.h"
 #include "platform/DriverEndpoint.h"
+#include "platform/KeyInjector.h"
+#include "platform/KeyboardLayout.h"
 
 namespace {
 
@@ -24,6 +28,13 @@ using namespace q72;
 int Serve(const SimulatorCommand& command, const platform::ReadyFunction& ready)
 {
     platform::Clock& clock = platform::Clock::System();
+    // Made before the simulator, so that they outlive its playback.
+    std::unique_ptr<platform::KeyInjector> injector;
+    std::unique_ptr<platform::KeyboardLayout> layout;
+    if (command.typeKeys) {
+        injector = platform::CreateKeyInjector();
+        layout = platform::CreateKeyboardLayout();
+    }
     Simulator::Options options;
     options.version = command.version;
     options.present = !command.flag;
@@ -37,6 +48,13 @@ int Serve(const SimulatorCommand& command, const platform::ReadyFunction& ready)
         platform::BroadcastDeviceNotice({platform::DeviceNotice::Kind::SessionChange, code});
     };
     notifier.scheduled = [&pump] { pump.Wake(); };
+    if (command.typeKeys) {
+        notifier.typed = [&injector, &layout](const TypedKey& typed) {
+            const auto action = typed.down ? platform::KeyAction::Press : platform::KeyAction::Release;
+            if (const auto key = KeyInputForUsage(typed.usage, action, *layout))
+                injector->Inject(*key);
+        };
+    }
     simulator.SetNotifier(notifier);
 
     std::mutex mutex;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <condition_variable>
 #include <deque>
@@ -19,6 +21,7 @@
 #include "platform/DeviceNotifications.h"
 #include "platform/DriverDevice.h"
 #include "platform/HidDevices.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace q72::testing {
 namespace {
@@ -74,17 +77,12 @@ class SimulatorProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/q72-kbdsim-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_runtime = folder;
-        setenv("Q72_RUNTIME_DIR", folder, 1);
+        setenv("Q72_RUNTIME_DIR", m_runtime.c_str(), 1);
     }
     void TearDown() override
     {
         Sim("stop");
         unsetenv("Q72_RUNTIME_DIR");
-        std::error_code error;
-        std::filesystem::remove_all(m_runtime, error);
     }
 
     static std::optional<std::vector<uint8_t>> Request(platform::DriverDevice& device, IoControl code,
@@ -112,7 +110,8 @@ protected:
         return code;
     }
 
-    std::filesystem::path m_runtime;
+    test::TemporaryFolder m_folder{"q72-kbdsim"};
+    const std::filesystem::path m_runtime = m_folder.Path();
 };
 
 TEST_F(SimulatorProcess, WithoutASimulatorTheDriverIsNotInstalled)
@@ -130,7 +129,11 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     auto notifications = platform::DeviceNotifications::Start([&](const auto& notice) { notices.Add(notice); });
     ASSERT_NE(notifications, nullptr);
 
-    ASSERT_EQ(Sim("start --version 0x0107 --busy 0").status, 0);
+    // What hardware playback types also goes to the desktop, here to a trace file.
+    const std::string typedPath = (m_runtime / "typed.txt").string();
+    setenv("VELMORA_INJECTOR", ("trace:" + typedPath).c_str(), 1);
+    ASSERT_EQ(Sim("start --version 0x0107 --busy 0 --type").status, 0);
+    unsetenv("VELMORA_INJECTOR");
     EXPECT_EQ(Sim("start").status, 1); // one simulator at a time
     auto arrival = notices.Next();
     ASSERT_TRUE(arrival);
@@ -216,6 +219,13 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     EXPECT_THAT(trace.output, HasSubstr(" event=0xd4\n"));
     EXPECT_THAT(trace.output, HasSubstr(" typed usage=0x04 down\n"));
     EXPECT_THAT(trace.output, HasSubstr(" event=0xfffd\n"));
+    std::string typed;
+    for (int attempt = 0; attempt < 50 && typed.find(" up\n") == std::string::npos; ++attempt) {
+        std::this_thread::sleep_for(20ms);
+        std::ifstream typedFile(typedPath);
+        typed.assign(std::istreambuf_iterator<char>(typedFile), {});
+    }
+    EXPECT_THAT(typed, ::testing::MatchesRegex("0.000 vk=0x41 sc=0x1e ext=0 down\n[0-9.]+ vk=0x41 sc=0x1e ext=0 up\n"));
 
     ASSERT_EQ(Sim("stop").status, 0);
     EXPECT_FALSE(Request(*device, IoControl::QueryPresence)); // the driver went away under the handle

@@ -1,4 +1,4 @@
-#include "host/HidUsage.h"
+#include "common/HidUsage.h"
 
 #include <array>
 
@@ -111,6 +111,17 @@ std::uint8_t HidUsageFor(std::uint8_t virtualKey, const platform::KeyboardLayout
         first = &row;
     }
     return first != nullptr ? first->Usage : 0;
+}
+
+std::optional<platform::KeyInput> KeyInputForUsage(std::uint8_t usage, platform::KeyAction action,
+                                                   const platform::KeyboardLayout& layout) {
+    for (const HidUsageRow& row : Rows) {
+        if (row.Usage != usage) continue;
+        const bool extended =
+            layout.VirtualKeyForScanCode(static_cast<std::uint16_t>(0xE000 | row.ScanCode)) == row.VirtualKey;
+        return platform::KeyInput{row.VirtualKey, row.ScanCode, extended, action};
+    }
+    return std::nullopt;
 }
 
 }  // namespace q72

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "platform/KeyInjector.h"
 #include "platform/KeyboardLayout.h"
 
 namespace q72 {
@@ -22,5 +24,10 @@ std::span<const HidUsageRow> HidUsageTable();
 // HID usage of a virtual key for the keyboard's own memory, under the layout of
 // the foreground window's thread; 0 when none fits.
 std::uint8_t HidUsageFor(std::uint8_t virtualKey, const platform::KeyboardLayout& layout);
+
+// The key press or release that a HID usage stands for, as a keyboard typing it
+// would produce it; nothing for a usage outside the table.
+std::optional<platform::KeyInput> KeyInputForUsage(std::uint8_t usage, platform::KeyAction action,
+                                                   const platform::KeyboardLayout& layout);
 
 }  // namespace q72
