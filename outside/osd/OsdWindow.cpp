@@ -41,7 +41,7 @@ ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) 
     case platform::WM_COPYDATA: {
         const auto notice = NoticeFromCopyData(reinterpret_cast<const platform::CopyData*>(l));
         if (!notice) return 0;
-        Show(*notice);
+        ShowNotice(*notice);
         return 1;
     }
     case platform::WM_TIMER:
@@ -65,7 +65,7 @@ ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) 
     return TopLevelWindow::WindowProc(id, w, l);
 }
 
-void OsdWindow::Show(const DisplayNotice& notice) {
+void OsdWindow::ShowNotice(const DisplayNotice& notice) {
     text_ = ReadTextField(notice.Text);
     colour_ = ui::Colour::FromColourRef(notice.TextColour);
     const int height = static_cast<int>(std::clamp<std::uint32_t>(notice.FontSize, 1, LargestFont));

@@ -26,7 +26,7 @@ protected:
     ui::LResult WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) override;
 
 private:
-    void Show(const DisplayNotice& notice);
+    void ShowNotice(const DisplayNotice& notice);
     void PaintNotice(ui::Canvas& canvas);
 
     std::u16string text_;

@@ -2,6 +2,7 @@
 // simulated keyboard in this process, on a test clock.
 
 #include "HostTestSupport.h"
+#include "tests/support/PrivateRuntime.h"
 
 #include "common/MessageCatalogue.h"
 #include "common/RecordBytes.h"
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 namespace q72 {
@@ -30,18 +31,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// Windows and device notices of this test stay in a runtime folder of its own,
-// apart from any simulator or host that runs on the machine.
-class PrivateRuntimeFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        char folder[] = "/tmp/q72-host-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-        setenv("Q72_RUNTIME_DIR", folder, 1);
-    }
-};
-const auto* const privateRuntime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeFolder);
+const auto* const privateRuntime = ::testing::AddGlobalTestEnvironment(new test::PrivateRuntime);
 
 class DeviceHostTest : public ::testing::Test {
 protected:
@@ -114,14 +104,18 @@ protected:
     // The simulator's requests as "<ms> <request>" with the device commands
     // shortened to "cmd=N value=V": the timeline of what the host sent.
     std::vector<std::string> Requests(platform::Tick from = 0) {
-        static const std::regex line(R"(^(\d+)\.\d+ ioctl=(0x[0-9a-fA-F]+)(?: cmd=(\d+) value=(0x[0-9a-fA-F]+))?.*)");
         std::vector<std::string> requests;
         for (const auto& text : simulator.Trace().Lines()) {
-            std::smatch match;
-            if (!std::regex_match(text, match, line)) continue;
-            if (std::stoull(match[1]) < from) continue;
-            std::string request = match[1].str() + " " + NameOf(std::stoul(match[2], nullptr, 16));
-            if (match[3].matched) request += " " + match[3].str() + "=" + match[4].str();
+            std::istringstream fields(text);
+            std::string time, ioctl, command, value;
+            fields >> time >> ioctl >> command >> value;
+            const auto dot = time.find('.');
+            if (dot == 0 || dot == std::string::npos || !ioctl.starts_with("ioctl=0x")) continue;
+            const std::string at = time.substr(0, dot);
+            if (std::stoull(at) < from) continue;
+            std::string request = at + " " + NameOf(std::stoul(ioctl.substr(6), nullptr, 16));
+            if (command.starts_with("cmd=") && value.starts_with("value="))
+                request += " " + command.substr(4) + "=" + value.substr(6);
             requests.push_back(request);
         }
         return requests;

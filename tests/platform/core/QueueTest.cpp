@@ -67,7 +67,6 @@ TEST(Queue, PostedMessagesKeepTheirOrderAndSentOnesGoFirst)
 
 TEST(Queue, ThreadsThatSendToEachOtherAtOnceDoNotDeadlock)
 {
-    std::atomic<WindowHandle> other{};
     std::latch bothReady(2);
     auto crossing = [&](MessageId id, WParam w, LParam) -> std::optional<LResult> {
         if (id == WM_USER) {
