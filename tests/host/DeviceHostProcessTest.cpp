@@ -2,76 +2,37 @@
 // registry store comes out of the trace injector when the simulator taps it.
 
 #include "HostTestSupport.h"
+#include "tests/support/ProcessSession.h"
 
 #include "common/MessageCatalogue.h"
 #include "common/ProfileDirectory.h"
 #include "common/ProfileImage.h"
 #include "common/RecordBytes.h"
 #include "common/RegistryNames.h"
-#include "platform/ChildProcess.h"
 #include "platform/Messaging.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 namespace q72 {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Eventually;
 
-// Polls a condition in real time; true once it holds.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+int RunSimulator(const std::vector<std::string>& arguments) { return test::RunToEnd(Q72_SIM_PATH, arguments); }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int RunSimulator(const std::vector<std::string>& arguments) {
-    auto simulator = platform::ChildProcess::Start(Q72_SIM_PATH, arguments);
-    if (!simulator) return -1;
-    return simulator->Wait(10s).value_or(-1);
-}
-
-// The processes of these tests find each other in a runtime folder and a
-// registry of their own, which the platform takes once per process.
-class DeviceHostProcessTest : public ::testing::Test {
+class DeviceHostProcessTest : public test::ProcessSession {
 protected:
-    static void SetUpTestSuite() {
-        char folder[] = "/tmp/q72-host-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        const std::string runtime = folder_ + "/run";
-        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("Q72_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("VELMORA_REGISTRY", (folder_ + "/registry").c_str(), 1);
-        setenv("VELMORA_INJECTOR", ("trace:" + TracePath()).c_str(), 1);
-    }
+    static void SetUpTestSuite() { StartSession("q72-host-e2e"); }
     void SetUp() override { ASSERT_EQ(RunSimulator({"start"}), 0); }
-    void TearDown() override { RunSimulator({"stop"}); }
-
-    static std::string TracePath() { return folder_ + "/keys.txt"; }
-
-    static inline std::string folder_;
+    void TearDown() override {
+        CloseWindowNamed(TrayWindowName);
+        RunSimulator({"stop"});
+    }
 };
 
 TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce) {
@@ -108,9 +69,9 @@ TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce) 
     EXPECT_EQ(platform::FindWindowByName(DeviceHostWindowName), window);
 
     ASSERT_EQ(RunSimulator({"tap", "G1"}), 0);
-    ASSERT_TRUE(Eventually([this] { return ReadFile(TracePath()).find(" up\n") != std::string::npos; }))
-        << ReadFile(TracePath());
-    std::istringstream lines(ReadFile(TracePath()));
+    ASSERT_TRUE(Eventually([] { return test::ReadWholeFile(TracePath()).find(" up\n") != std::string::npos; }))
+        << test::ReadWholeFile(TracePath());
+    std::istringstream lines(test::ReadWholeFile(TracePath()));
     double downAt = -1, upAt = -1;
     std::string rest;
     ASSERT_TRUE(lines >> downAt && std::getline(lines, rest));

@@ -69,25 +69,6 @@ std::string IndexDump(const CXmlDocument& document)
     return out.str();
 }
 
-TemporaryFolder::TemporaryFolder()
-{
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("q72-xml-test-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path TemporaryFolder::Write(const std::string& name, std::string_view bytes) const
-{
-    std::ofstream(File(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    return File(name);
-}
-
 std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);

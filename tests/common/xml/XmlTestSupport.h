@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/xml/CXmlDocument.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -20,21 +21,6 @@ std::string Outline(const CXmlDocument& document);
 std::string IndexDump(const CXmlDocument& document);
 
 std::string Narrow(std::u16string_view text);
-
-// A folder of its own under the system's temporary folder, removed again.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    std::filesystem::path File(const std::string& name) const { return path_ / name; }
-    std::filesystem::path Write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 std::string ReadBytes(const std::filesystem::path& path);
 

@@ -15,7 +15,7 @@
 #include "platform/Messaging.h"
 #include "platform/Window.h"
 #include "tests/outside/XvfbServer.h"
-#include "tests/outside/PrivateRuntime.h"
+#include "tests/support/PrivateRuntime.h"
 
 namespace q72 {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 using ::testing::ElementsAre;
 using Event = std::pair<int, int>;
 
-const auto* const runtime = ::testing::AddGlobalTestEnvironment(new testing::PrivateRuntime);
+const auto* const runtime = ::testing::AddGlobalTestEnvironment(new test::PrivateRuntime);
 
 TEST(RawKeyMappingTest, KeyCodesBecomeVirtualKeysWithFlags) {
     struct Case {

@@ -2,13 +2,8 @@
 // notice through the display program the host starts, and the keyboard's
 // arrival and removal reach the tray program.
 
-#include <sys/stat.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -20,50 +15,25 @@
 #include "platform/ChildProcess.h"
 #include "platform/Messaging.h"
 #include "platform/Registry.h"
+#include "tests/support/ProcessSession.h"
 
 namespace q72 {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Eventually;
+using test::WindowExists;
 
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+int RunSimulator(const std::vector<std::string>& arguments) { return test::RunToEnd(Q72_SIM_PATH, arguments); }
 
-int RunSimulator(const std::vector<std::string>& arguments) {
-    auto simulator = platform::ChildProcess::Start(Q72_SIM_PATH, arguments);
-    if (!simulator) return -1;
-    return simulator->Wait(10s).value_or(-1);
-}
-
-bool WindowExists(std::string_view name) {
-    return static_cast<bool>(platform::FindWindowByName(name));
-}
-
-class DesktopProcessTest : public ::testing::Test {
+class DesktopProcessTest : public test::ProcessSession {
 protected:
     static void SetUpTestSuite() {
-        char folder[] = "/tmp/q72-desktop-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        const std::string runtime = folder_ + "/run";
-        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("Q72_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("VELMORA_REGISTRY", (folder_ + "/registry").c_str(), 1);
-        setenv("VELMORA_INJECTOR", ("trace:" + folder_ + "/keys.txt").c_str(), 1);
+        StartSession("q72-desktop-e2e");
         unsetenv("DISPLAY");  // the display program draws off-screen
     }
     void SetUp() override { ASSERT_EQ(RunSimulator({"start"}), 0); }
     void TearDown() override { RunSimulator({"stop"}); }
-
-    static inline std::string folder_;
 };
 
 TEST_F(DesktopProcessTest, ModeKeyShowsNoticeAndUnplugReachesTray) {

@@ -8,12 +8,12 @@
 #include "platform/Messaging.h"
 #include "platform/test/TestClock.h"
 #include "platform/ui/headless/HeadlessDisplay.h"
-#include "tests/outside/PrivateRuntime.h"
+#include "tests/support/PrivateRuntime.h"
 
 namespace q72 {
 namespace {
 
-const auto* const runtime = ::testing::AddGlobalTestEnvironment(new testing::PrivateRuntime);
+const auto* const runtime = ::testing::AddGlobalTestEnvironment(new test::PrivateRuntime);
 
 class OsdWindowTest : public ::testing::Test {
 protected:

@@ -11,14 +11,14 @@
 #include "platform/ChildProcess.h"
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
-#include "tests/outside/PrivateRuntime.h"
+#include "tests/support/PrivateRuntime.h"
 
 namespace q72 {
 namespace {
 
 using ::testing::ElementsAre;
 
-const auto* const runtime = ::testing::AddGlobalTestEnvironment(new testing::PrivateRuntime);
+const auto* const runtime = ::testing::AddGlobalTestEnvironment(new test::PrivateRuntime);
 
 TEST(TrayWindowTest, FollowsPresenceAndEndsOnClose) {
     std::vector<std::string> reports;

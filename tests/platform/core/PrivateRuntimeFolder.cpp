@@ -1,21 +1,17 @@
-// Every test program of this folder uses a runtime folder of its own, so that
-// programs running side by side never find each other's windows.
+// Every program that links this file (the tests of this folder and the
+// messaging benchmark) uses a runtime folder of its own from its first
+// instruction on, so that programs running side by side never find each
+// other's windows. The folder goes when the program ends.
 #include <cstdlib>
-#include <filesystem>
-#include <string>
+
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
-std::string folder = "/tmp/q72-test-XXXXXX";
-
 const bool runtimeFolderSet = [] {
-    if (mkdtemp(folder.data()) != nullptr) {
-        setenv("Q72_RUNTIME_DIR", folder.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-    }
+    static const q72::test::TemporaryFolder folder("q72-test-runtime");
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+    setenv("Q72_RUNTIME_DIR", folder.Path().c_str(), 1);
     return true;
 }();
 

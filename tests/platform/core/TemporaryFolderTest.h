@@ -3,27 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+
+#include "tests/support/TemporaryFolder.h"
 
 namespace q72::platform::testing {
 
 class TemporaryFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "q72-platform-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::filesystem::path folder_;
+    q72::test::TemporaryFolder temporary_{"q72-platform"};
+    const std::filesystem::path folder_ = temporary_.Path();
 };
 
 }  // namespace q72::platform::testing

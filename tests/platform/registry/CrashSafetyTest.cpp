@@ -3,7 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/posix/FileRegistry.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> ContentOfRound(int round)
 
 TEST(CrashSafety, AKilledWriterLeavesTheOldOrTheNewValueWhole)
 {
-    TemporaryFolder folder;
+    test::TemporaryFolder folder{"q72-registry"};
     const auto root = folder.Path() / "registry";
     FileRegistry store(root);
     ASSERT_TRUE(CreateKey(Settings, store)->SetBinary("1", ContentOfRound(0)));

@@ -1,7 +1,7 @@
 #include "platform/Registry.h"
 #include "platform/posix/FileRegistry.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
     fs::path Root() const { return m_folder.Path() / "registry"; }
     fs::path SettingsFolder() const { return Root() / "HKCU" / "SOFTWARE" / "Velmora" / "GamingDevice" / "Q72"; }
 
-    TemporaryFolder m_folder;
+    test::TemporaryFolder m_folder{"q72-registry"};
     FileRegistry m_store{Root()};
 };
 

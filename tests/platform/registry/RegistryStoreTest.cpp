@@ -3,7 +3,7 @@
 #include "platform/posix/FileRegistry.h"
 #include "platform/test/MemoryRegistry.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     RegistryKey Settings() { return *CreateKey(q72::platform::Settings, Store()); }
 
 private:
-    TemporaryFolder m_folder;
+    test::TemporaryFolder m_folder{"q72-registry"};
     std::unique_ptr<RegistryStore> m_store;
 };
 
