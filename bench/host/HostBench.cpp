@@ -118,7 +118,8 @@ private:
 class FileFollower {
 public:
     explicit FileFollower(const std::string& path) : path_(path) {}
-    // Waits (busily, for a sharp figure) until a line with `text` has been appended.
+    // Waits until a line with `text` has been appended, looking every 20 µs: a
+    // busy loop would take one of the two cores from the processes it measures.
     bool WaitFor(std::string_view text, std::chrono::milliseconds limit) {
         const auto end = SteadyClock::now() + limit;
         while (SteadyClock::now() < end) {
@@ -130,6 +131,7 @@ public:
                 offset_ += line.size() + 1;
                 if (line.find(text) != std::string::npos) return true;
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
         return false;
     }
