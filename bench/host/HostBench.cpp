@@ -5,6 +5,7 @@
 //     clock, played by the action engine and by a plain sleep-per-delay loop.
 //   IdleHost: Q72Hid's resident memory, CPU time and wake-ups over 60 s idle.
 
+#include "common/MessageCatalogue.h"
 #include "common/RecordBytes.h"
 #include "common/RegistryNames.h"
 #include "host/ActionEngine.h"
@@ -15,6 +16,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/DriverEndpoint.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/Messaging.h"
 #include "platform/Registry.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -65,6 +68,18 @@ public:
         WriteSettings();
         endpoint_ = platform::DriverEndpoint::Start(DriverDevicePath, handler_);
         host_ = platform::ChildProcess::Start(Q72HID_PATH, {});
+    }
+
+    // The host ends through its destruction sequence; the tray program it
+    // started is closed too, so that nothing outlives the benchmark.
+    ~HostUnderTest() {
+        if (const auto window = platform::FindWindowByName(DeviceHostWindowName)) {
+            platform::PostMessage(window, platform::WM_CLOSE);
+            if (host_) host_->Wait(5s);
+        }
+        if (const auto tray = platform::FindWindowByName(TrayWindowName)) platform::PostMessage(tray, platform::WM_CLOSE);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
 
     bool Ready() {
