@@ -18,6 +18,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/Messaging.h"
 #include "platform/Registry.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -56,9 +56,6 @@ double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point
 class HostUnderTest {
 public:
     HostUnderTest() {
-        char folder[] = "/tmp/q72-host-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) return;
-        folder_ = folder;
         const std::string runtime = folder_ + "/run";
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -78,8 +75,6 @@ public:
             if (host_) host_->Wait(5s);
         }
         if (const auto tray = platform::FindWindowByName(TrayWindowName)) platform::PostMessage(tray, platform::WM_CLOSE);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     bool Ready() {
@@ -122,7 +117,8 @@ private:
         key->SetBinary(RegistryValues::FirstProfileImage, BytesOf(*image));
     }
 
-    std::string folder_;
+    test::TemporaryFolder session_{"q72-host-bench"};
+    const std::string folder_ = session_.Path().string();
     Simulator simulator_{platform::Clock::System(), {}};
     SimulatorEndpoint handler_{simulator_, platform::Clock::System(), [] {}};
     std::unique_ptr<platform::DriverEndpoint> endpoint_;

@@ -118,7 +118,7 @@ TEST(SaveTest, MarkedFilesAreWrittenBackByteForByte)
         CXmlDocument document;
         ASSERT_TRUE(document.LoadFile(Samples / name));
         ASSERT_TRUE(document.SaveFile(folder.File(name)));
-        EXPECT_EQ(ReadBytes(folder.File(name)), ReadBytes(Samples / name)) << name;
+        EXPECT_EQ(ReadWholeFile(folder.File(name)), ReadWholeFile(Samples / name)) << name;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(SaveTest, BuiltDocumentsAreUtf8WithoutMark)
     document.StepInto();
     document.AppendElement(u"MacroName", u"Caf\u00e9 & \U0001F600");
     ASSERT_TRUE(document.SaveFile(folder.File("macro.xml")));
-    EXPECT_EQ(ReadBytes(folder.File("macro.xml")),
+    EXPECT_EQ(ReadWholeFile(folder.File("macro.xml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GKEYINFO>\r\n"
               "<MacroName>Caf\xC3\xA9 &amp; \xF0\x9F\x98\x80</MacroName>\r\n</GKEYINFO>\r\n");
     EXPECT_EQ(RecordNames(document), (std::vector<std::string> {"no_root_element", "converted_from", "write"}));
@@ -144,7 +144,7 @@ TEST(SaveTest, CharactersWithoutEquivalentAreRecordedAsLoss)
     CXmlDocument document;
     document.SetText(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\u20ac \u6771 \xD800</a>");
     ASSERT_TRUE(document.SaveFile(folder.File("lossy.xml")));
-    EXPECT_EQ(ReadBytes(folder.File("lossy.xml")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 ? ?</a>");
+    EXPECT_EQ(ReadWholeFile(folder.File("lossy.xml")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 ? ?</a>");
     EXPECT_EQ(RecordNames(document), (std::vector<std::string> {"converted_from", "conversion_loss", "write"}));
 }
 
@@ -154,7 +154,7 @@ TEST(SaveTest, DeclaredUtf16IsWrittenAsCodeUnits)
     CXmlDocument document;
     document.SetText(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>");
     ASSERT_TRUE(document.SaveFile(folder.File("wide.xml")));
-    std::string bytes = ReadBytes(folder.File("wide.xml"));
+    std::string bytes = ReadWholeFile(folder.File("wide.xml"));
     ASSERT_EQ(bytes.size(), document.Text().size() * 2);
     EXPECT_EQ(bytes.substr(0, 4), std::string("<\0?\0", 4));
 }
@@ -166,7 +166,7 @@ TEST(SaveTest, SavingReplacesTheFileAndLeavesNothingBeside)
     CXmlDocument document;
     document.SetText(u"<a/>");
     ASSERT_TRUE(document.SaveFile(path));
-    EXPECT_EQ(ReadBytes(path), "<a/>");
+    EXPECT_EQ(ReadWholeFile(path), "<a/>");
     auto files = std::distance(std::filesystem::directory_iterator(path.parent_path()), {});
     EXPECT_EQ(files, 1);
 }

@@ -2,9 +2,6 @@
 
 #include "common/Utf16.h"
 
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <sstream>
 
 namespace q72::test {
@@ -67,12 +64,6 @@ std::string IndexDump(const CXmlDocument& document)
     out << "document " << document.Index()[0].length << '\n';
     DumpOf(document, document.Index()[0].firstChild, out);
     return out.str();
-}
-
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace q72::test

@@ -22,6 +22,4 @@ std::string IndexDump(const CXmlDocument& document);
 
 std::string Narrow(std::u16string_view text);
 
-std::string ReadBytes(const std::filesystem::path& path);
-
 }  // namespace q72::test

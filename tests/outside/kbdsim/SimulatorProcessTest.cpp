@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <condition_variable>
 #include <deque>
@@ -222,8 +220,7 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     std::string typed;
     for (int attempt = 0; attempt < 50 && typed.find(" up\n") == std::string::npos; ++attempt) {
         std::this_thread::sleep_for(20ms);
-        std::ifstream typedFile(typedPath);
-        typed.assign(std::istreambuf_iterator<char>(typedFile), {});
+        typed = test::ReadWholeFile(typedPath);
     }
     EXPECT_THAT(typed, ::testing::MatchesRegex("0.000 vk=0x41 sc=0x1e ext=0 down\n[0-9.]+ vk=0x41 sc=0x1e ext=0 up\n"));
 
