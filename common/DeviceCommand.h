@@ -15,7 +15,7 @@ struct DeviceCommand {
     std::uint16_t Value;
     std::uint16_t Index;
     std::uint8_t Data[DeviceCommandDataSize];
-    std::uint32_t Length; // data bytes sent (write) or reply bytes wanted (read)
+    std::uint32_t Length;  // data bytes sent (write) or reply bytes wanted (read)
 };
 static_assert(sizeof(DeviceCommand) == 8204);
 static_assert(offsetof(DeviceCommand, Command) == 0);
@@ -25,4 +25,4 @@ static_assert(offsetof(DeviceCommand, Index) == 4);
 static_assert(offsetof(DeviceCommand, Data) == 6);
 static_assert(offsetof(DeviceCommand, Length) == 8200);
 
-} // namespace q72
+}  // namespace q72

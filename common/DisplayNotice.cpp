@@ -17,4 +17,4 @@ DisplayNotice MakeDisplayNotice(std::u16string_view text)
     return notice;
 }
 
-} // namespace q72
+}  // namespace q72

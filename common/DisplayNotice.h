@@ -34,4 +34,4 @@ inline constexpr std::uint32_t DisplayNoticeCopyDataId = 0;
 // A notice with the given text (cut to 255 units) and the fixed display settings.
 DisplayNotice MakeDisplayNotice(std::u16string_view text);
 
-} // namespace q72
+}  // namespace q72

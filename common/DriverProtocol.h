@@ -92,14 +92,13 @@ inline constexpr size_t GKeyCount = 18;
 inline constexpr int ModeCount = 3;
 
 // Event codes delivered by GetKeyEvent.
-inline constexpr std::array<uint8_t, GKeyCount> GKeyEventCodes = {
-    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8,
-    0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE8, 0xE9};
+inline constexpr std::array<uint8_t, GKeyCount> GKeyEventCodes = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8,
+                                                                  0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE8, 0xE9};
 inline constexpr uint32_t KeyReleasedBit = 0x80000000u;
-inline constexpr uint32_t ModeKeyEventBase = 0xF0; // + mode 1..3
+inline constexpr uint32_t ModeKeyEventBase = 0xF0;  // + mode 1..3
 inline constexpr uint32_t RecordStartEvent = 0xF6;
 inline constexpr uint32_t RecordEndEvent = 0xF7;
-inline constexpr uint32_t BrightnessKeyEventBase = 0xFA; // + level 0..3
+inline constexpr uint32_t BrightnessKeyEventBase = 0xFA;  // + level 0..3
 inline constexpr uint32_t DeviceRemovedEvent = 0xFFFD;
 inline constexpr uint32_t DevicePresentEvent = 0xFFFE;
 
@@ -108,8 +107,7 @@ constexpr std::optional<size_t> GKeyIndexOfEvent(uint32_t code)
 {
     const uint32_t pressed = code & ~KeyReleasedBit;
     for (size_t k = 0; k < GKeyCount; ++k) {
-        if (GKeyEventCodes[k] == pressed)
-            return k;
+        if (GKeyEventCodes[k] == pressed) return k;
     }
     return std::nullopt;
 }
@@ -117,11 +115,10 @@ constexpr std::optional<size_t> GKeyIndexOfEvent(uint32_t code)
 // The key table tells the driver which key codes to report: a header, then
 // (enable, code) pairs ending with the pair (1, 0x00).
 inline constexpr size_t KeyTablePairsOffset = 8;
-inline constexpr uint32_t KeyTableHeaderWord = 8; // bytes 4..7, little-endian
-inline constexpr std::array<uint8_t, 28> KeyTableCodes = {
-    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9,
-    0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE8, 0xE9, 0xF1, 0xF2,
-    0xF3, 0xF6, 0xF7, 0xFA, 0xFB, 0xFC, 0xFD, 0x00};
+inline constexpr uint32_t KeyTableHeaderWord = 8;  // bytes 4..7, little-endian
+inline constexpr std::array<uint8_t, 28> KeyTableCodes = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9,
+                                                          0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE8, 0xE9, 0xF1, 0xF2,
+                                                          0xF3, 0xF6, 0xF7, 0xFA, 0xFB, 0xFC, 0xFD, 0x00};
 inline constexpr size_t KeyTableMaximumPairs = (KeyTableSize - KeyTablePairsOffset) / 2;
 
 // The key table the device host sends.
@@ -154,7 +151,7 @@ inline constexpr uint8_t LoopNone = 0;
 inline constexpr uint8_t LoopCount = 1;
 inline constexpr uint8_t LoopWhileHeld = 2;
 inline constexpr uint8_t LoopUntilNextPress = 3;
-} // namespace MemoryBlocks
+}  // namespace MemoryBlocks
 
 // The keyboard's USB identity, as the HID device list shows it.
 inline constexpr uint16_t KeyboardVendorId = 0x4D1A;
@@ -162,4 +159,4 @@ inline constexpr uint16_t KeyboardProductId = 0x0C2D;
 inline constexpr uint16_t DefaultKeyboardVersion = 0x0105;
 inline constexpr char KeyboardHidPathMarker[] = "vid_4d1a&pid_0c2d";
 
-} // namespace q72
+}  // namespace q72

@@ -5,8 +5,7 @@ namespace q72 {
 std::size_t EventCount(const KeyRecord& record)
 {
     std::size_t count = 0;
-    while (count < MacroEventCapacity && record.MacroInfo[count].Code != EndOfListCode)
-        ++count;
+    while (count < MacroEventCapacity && record.MacroInfo[count].Code != EndOfListCode) ++count;
     return count;
 }
 
@@ -25,4 +24,4 @@ KeyRecord DefaultKeyRecord(std::uint8_t key)
     return record;
 }
 
-} // namespace q72
+}  // namespace q72

@@ -72,4 +72,4 @@ std::size_t EventCount(const KeyRecord& record);
 // The record of a key that has never been assigned or was cleared.
 KeyRecord DefaultKeyRecord(std::uint8_t key);
 
-} // namespace q72
+}  // namespace q72

@@ -9,7 +9,7 @@ namespace q72 {
 struct MacroEvent {
     std::uint8_t Code;
     std::uint8_t Unused;
-    std::uint16_t Value; // key event: 1 press, anything else release; delay event: milliseconds
+    std::uint16_t Value;  // key event: 1 press, anything else release; delay event: milliseconds
 };
 static_assert(sizeof(MacroEvent) == 4);
 static_assert(offsetof(MacroEvent, Code) == 0);
@@ -44,12 +44,9 @@ enum class MacroEventClass { EndOfList, KeyEvent, BasicFunction, Delay };
 
 constexpr MacroEventClass ClassOf(std::uint8_t code)
 {
-    if (code == EndOfListCode)
-        return MacroEventClass::EndOfList;
-    if (code == DelayEventCode)
-        return MacroEventClass::Delay;
-    if (code >= FirstBasicFunctionCode && code <= LastBasicFunctionCode)
-        return MacroEventClass::BasicFunction;
+    if (code == EndOfListCode) return MacroEventClass::EndOfList;
+    if (code == DelayEventCode) return MacroEventClass::Delay;
+    if (code >= FirstBasicFunctionCode && code <= LastBasicFunctionCode) return MacroEventClass::BasicFunction;
     return MacroEventClass::KeyEvent;
 }
 
@@ -59,6 +56,9 @@ constexpr bool IsNamedBasicFunction(std::uint8_t code)
     return (code >= 0xC1 && code <= 0xC8) || (code >= 0xD0 && code <= 0xD4);
 }
 
-constexpr bool IsKeyPress(const MacroEvent& event) { return event.Value == KeyPressValue; }
+constexpr bool IsKeyPress(const MacroEvent& event)
+{
+    return event.Value == KeyPressValue;
+}
 
-} // namespace q72
+}  // namespace q72

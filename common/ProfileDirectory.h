@@ -26,12 +26,15 @@ static_assert(offsetof(ModeLighting, LedMode) == 16);
 static_assert(offsetof(ModeLighting, PulseSpeed) == 20);
 
 // Lighting of a new profile: red, no effect, middle speed.
-constexpr ModeLighting DefaultModeLighting() { return ModeLighting{255, 0, 0, 0, 0, 6}; }
+constexpr ModeLighting DefaultModeLighting()
+{
+    return ModeLighting{255, 0, 0, 0, 0, 6};
+}
 
 struct ProfileEntry {
     TextField ProfileName;
-    TextField ValueName;   // the value under the settings key that holds the profile's image
-    TextField ProgramPath; // executable file name that brings this profile to the front
+    TextField ValueName;    // the value under the settings key that holds the profile's image
+    TextField ProgramPath;  // executable file name that brings this profile to the front
     std::uint32_t Locked;
     q72::ModeLighting ModeLighting[ModeCount];
 };
@@ -47,7 +50,7 @@ inline constexpr std::size_t ProfileEntryCapacity = 100;
 struct ProfileDirectory {
     std::uint32_t HardwarePlayback;
     std::uint32_t OsdEnabled;
-    std::uint32_t ProfileCount; // entries at and above it are ignored
+    std::uint32_t ProfileCount;  // entries at and above it are ignored
     ProfileEntry Entries[ProfileEntryCapacity];
 };
 static_assert(sizeof(ProfileDirectory) == 163612);
@@ -57,4 +60,4 @@ static_assert(offsetof(ProfileDirectory, ProfileCount) == 8);
 static_assert(offsetof(ProfileDirectory, Entries) == 12);
 static_assert(offsetof(ProfileDirectory, Entries[99]) + sizeof(ProfileEntry) == 163612);
 
-} // namespace q72
+}  // namespace q72

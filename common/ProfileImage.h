@@ -25,4 +25,4 @@ constexpr std::size_t KeyRecordOffset(std::size_t mode, std::size_t key)
 // Sets every record of the image to its key's default record.
 void CreateDefaultImage(ProfileImage& image);
 
-} // namespace q72
+}  // namespace q72

@@ -38,9 +38,8 @@ template <ByteRecord Record>
 std::size_t CopyFromBytes(std::span<const std::uint8_t> bytes, Record& record)
 {
     const std::size_t count = std::min(bytes.size(), sizeof(Record));
-    if (count != 0)
-        std::memcpy(&record, bytes.data(), count);
+    if (count != 0) std::memcpy(&record, bytes.data(), count);
     return count;
 }
 
-} // namespace q72
+}  // namespace q72

@@ -13,38 +13,38 @@ inline constexpr std::string_view MachineFamilyKey = "HKLM\\SOFTWARE\\Velmora\\G
 namespace RegistryValues {
 
 // Under SettingsKey.
-inline constexpr std::string_view Config = "config";                 // REG_BINARY, ProfileDirectory
-inline constexpr std::string_view CurrentProfile = "currentprofile"; // REG_DWORD
-inline constexpr std::string_view CurrentMode = "currentmode";       // REG_DWORD, 0..2
-inline constexpr std::string_view FirstProfileImage = "1";           // REG_BINARY, ProfileImage of the first profile
-inline constexpr std::string_view DevicePlug = "DevicePlug";         // REG_DWORD, also under each family device's subkey
-inline constexpr std::string_view Light = "Light";                   // REG_DWORD, 0..3
-inline constexpr std::string_view TmpMacroEvent = "tmpmacroevent";   // REG_BINARY, 1360 MacroEvent entries
-inline constexpr std::string_view TmpMacroButtonId = "tmpmacrobuttonid"; // REG_DWORD
-inline constexpr std::string_view TmpMacroModeId = "tmpmacromodeid";     // REG_DWORD
-inline constexpr std::string_view TmpMacroIndex = "tmpmacroindex";       // REG_DWORD
-inline constexpr std::string_view PreConfig = "preconfig";           // REG_BINARY, ProfileDirectory before the last save
-inline constexpr std::string_view OldProfile = "oldprofile";         // REG_DWORD
-inline constexpr std::string_view PreGKeyInfo = "pregkeyinfo";       // REG_BINARY, ProfileImage before the last save
-inline constexpr std::string_view LastSaveTo = "LastSaveTo";         // REG_DWORD
-inline constexpr std::string_view GKeyPath = "gkeypath";             // REG_SZ
-inline constexpr std::string_view ProfilePath = "profilepath";       // REG_SZ
-inline constexpr std::string_view WarnDelBtn = "warndelbtn";         // REG_DWORD
-inline constexpr std::string_view WarnDelPro = "warndelpro";         // REG_DWORD
-inline constexpr std::string_view WarnHwPb = "warnhwpb";             // REG_DWORD
-inline constexpr std::string_view Display = "Display";               // REG_DWORD, missing counts as 1
+inline constexpr std::string_view Config = "config";                  // REG_BINARY, ProfileDirectory
+inline constexpr std::string_view CurrentProfile = "currentprofile";  // REG_DWORD
+inline constexpr std::string_view CurrentMode = "currentmode";        // REG_DWORD, 0..2
+inline constexpr std::string_view FirstProfileImage = "1";            // REG_BINARY, ProfileImage of the first profile
+inline constexpr std::string_view DevicePlug = "DevicePlug";        // REG_DWORD, also under each family device's subkey
+inline constexpr std::string_view Light = "Light";                  // REG_DWORD, 0..3
+inline constexpr std::string_view TmpMacroEvent = "tmpmacroevent";  // REG_BINARY, 1360 MacroEvent entries
+inline constexpr std::string_view TmpMacroButtonId = "tmpmacrobuttonid";  // REG_DWORD
+inline constexpr std::string_view TmpMacroModeId = "tmpmacromodeid";      // REG_DWORD
+inline constexpr std::string_view TmpMacroIndex = "tmpmacroindex";        // REG_DWORD
+inline constexpr std::string_view PreConfig = "preconfig";      // REG_BINARY, ProfileDirectory before the last save
+inline constexpr std::string_view OldProfile = "oldprofile";    // REG_DWORD
+inline constexpr std::string_view PreGKeyInfo = "pregkeyinfo";  // REG_BINARY, ProfileImage before the last save
+inline constexpr std::string_view LastSaveTo = "LastSaveTo";    // REG_DWORD
+inline constexpr std::string_view GKeyPath = "gkeypath";        // REG_SZ
+inline constexpr std::string_view ProfilePath = "profilepath";  // REG_SZ
+inline constexpr std::string_view WarnDelBtn = "warndelbtn";    // REG_DWORD
+inline constexpr std::string_view WarnDelPro = "warndelpro";    // REG_DWORD
+inline constexpr std::string_view WarnHwPb = "warnhwpb";        // REG_DWORD
+inline constexpr std::string_view Display = "Display";          // REG_DWORD, missing counts as 1
 
 // Under FamilyKey.
-inline constexpr std::string_view DisableTray = "DisableTray"; // REG_DWORD
+inline constexpr std::string_view DisableTray = "DisableTray";  // REG_DWORD
 
 // Under MachineSettingsKey.
-inline constexpr std::string_view Path = "Path";                       // REG_SZ, the install folder
-inline constexpr std::string_view SoftwareVersion = "Software Version"; // REG_SZ
+inline constexpr std::string_view Path = "Path";                         // REG_SZ, the install folder
+inline constexpr std::string_view SoftwareVersion = "Software Version";  // REG_SZ
 
 // Under each subkey of MachineFamilyKey (with Path).
-inline constexpr std::string_view Dll = "Dll";               // REG_SZ
-inline constexpr std::string_view Name = "Name";             // REG_SZ
-inline constexpr std::string_view DeviceType = "DeviceType"; // REG_SZ
+inline constexpr std::string_view Dll = "Dll";                // REG_SZ
+inline constexpr std::string_view Name = "Name";              // REG_SZ
+inline constexpr std::string_view DeviceType = "DeviceType";  // REG_SZ
 
-} // namespace RegistryValues
-} // namespace q72
+}  // namespace RegistryValues
+}  // namespace q72

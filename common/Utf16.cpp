@@ -7,8 +7,14 @@ namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 void AppendUtf16(std::u16string& out, char32_t code)
 {
@@ -46,8 +52,7 @@ void AppendUtf8(std::string& out, char32_t code)
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
+    if (lead < 0x80) return lead;
     int length = 0;
     char32_t code = 0;
     // The range of the first continuation byte rules out overlong forms, surrogates
@@ -68,11 +73,9 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
         return Replacement;
     }
     for (int i = 0; i < length; ++i) {
-        if (pos >= text.size())
-            return Replacement;
+        if (pos >= text.size()) return Replacement;
         const auto next = static_cast<unsigned char>(text[pos]);
-        if (next < low || next > high)
-            return Replacement;
+        if (next < low || next > high) return Replacement;
         low = 0x80;
         high = 0xBF;
         code = (code << 6) | (next & 0x3F);
@@ -81,14 +84,13 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
     return code;
 }
 
-} // namespace
+}  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();)
-        AppendUtf16(out, DecodeUtf8(text, pos));
+    for (std::size_t pos = 0; pos < text.size();) AppendUtf16(out, DecodeUtf8(text, pos));
     return out;
 }
 
@@ -117,13 +119,11 @@ std::u16string ReadTextField(std::span<const char16_t> field)
 
 void WriteTextField(std::span<char16_t> field, std::u16string_view text)
 {
-    if (field.empty())
-        return;
+    if (field.empty()) return;
     std::size_t count = std::min(text.size(), field.size() - 1);
-    if (count > 0 && count < text.size() && IsHighSurrogate(text[count - 1]))
-        --count;
+    if (count > 0 && count < text.size() && IsHighSurrogate(text[count - 1])) --count;
     const auto end = std::copy_n(text.begin(), count, field.begin());
     std::fill(end, field.end(), u'\0');
 }
 
-} // namespace q72
+}  // namespace q72

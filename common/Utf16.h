@@ -25,10 +25,13 @@ std::u16string ReadTextField(std::span<const char16_t> field);
 void WriteTextField(std::span<char16_t> field, std::u16string_view text);
 
 // The same for UTF-8 text, for callers that hold their texts as UTF-8.
-inline std::string ReadTextFieldUtf8(std::span<const char16_t> field) { return Utf16ToUtf8(ReadTextField(field)); }
+inline std::string ReadTextFieldUtf8(std::span<const char16_t> field)
+{
+    return Utf16ToUtf8(ReadTextField(field));
+}
 inline void WriteTextFieldUtf8(std::span<char16_t> field, std::string_view text)
 {
     WriteTextField(field, Utf8ToUtf16(text));
 }
 
-} // namespace q72
+}  // namespace q72

@@ -17,22 +17,28 @@ constexpr auto RepeatInterval = 40ms;
 // recorded macros from crawling.
 constexpr std::uint16_t ShortestDelay = 20;
 
-bool InRange(int mode, std::size_t key) { return mode >= 0 && mode < static_cast<int>(ModeCount) && key < KeyCount; }
+bool InRange(int mode, std::size_t key)
+{
+    return mode >= 0 && mode < static_cast<int>(ModeCount) && key < KeyCount;
+}
 
 }  // namespace
 
 ActionEngine::ActionEngine(HostState& state, ActionServices services) : state_(state), services_(services) {}
 
-void ActionEngine::TellKeyPlaying(std::size_t key, bool playing) {
+void ActionEngine::TellKeyPlaying(std::size_t key, bool playing)
+{
     services_.Peers.TellHostApp(message::KeyPlaying, key, playing ? 1 : 0);
 }
 
-void ActionEngine::PostToPlayback(platform::MessageId message, int mode, std::size_t key) {
+void ActionEngine::PostToPlayback(platform::MessageId message, int mode, std::size_t key)
+{
     platform::PostThreadMessage(state_.PlaybackThreadId.load(), message, static_cast<platform::WParam>(mode),
                                 static_cast<platform::LParam>(key));
 }
 
-void ActionEngine::Dispatch(std::size_t key) {
+void ActionEngine::Dispatch(std::size_t key)
+{
     if (state_.HardwarePlayback() || key >= KeyCount) return;
     const int mode = state_.CurrentMode.load();
     // The window thread is the only writer of the image, so it reads it in place.
@@ -53,9 +59,7 @@ void ActionEngine::Dispatch(std::size_t key) {
             break;
         }
         case LoopType::PlayCount:
-        case LoopType::PlayWhileHeld:
-            PostToPlayback(PlayLoopMessage, mode, key);
-            break;
+        case LoopType::PlayWhileHeld: PostToPlayback(PlayLoopMessage, mode, key); break;
         case LoopType::PlayToggle:
             if (state_.ToggleFlags[key].exchange(1) == 1) {
                 state_.ToggleFlags[key] = 0;
@@ -65,9 +69,7 @@ void ActionEngine::Dispatch(std::size_t key) {
             break;
         }
         break;
-    case ButtonFunction::LaunchProgram:
-        services_.Desktop.Launch(ReadTextField(record.LaunchPath));
-        break;
+    case ButtonFunction::LaunchProgram: services_.Desktop.Launch(ReadTextField(record.LaunchPath)); break;
     case ButtonFunction::SingleKey:
         // Ends a single key that still repeats before this one starts.
         state_.StopRepeat = 1;
@@ -75,12 +77,12 @@ void ActionEngine::Dispatch(std::size_t key) {
         state_.StopRepeat = 0;
         PostToPlayback(HoldSingleKeyMessage, mode, key);
         break;
-    case ButtonFunction::Unassigned:
-        break;
+    case ButtonFunction::Unassigned: break;
     }
 }
 
-void ActionEngine::StopAll() {
+void ActionEngine::StopAll()
+{
     for (std::size_t i = 0; i < KeyCount; ++i) {
         if (state_.HeldFlags[i].exchange(0) != 0) TellKeyPlaying(i, false);
     }
@@ -89,7 +91,8 @@ void ActionEngine::StopAll() {
     }
 }
 
-void ActionEngine::HandlePlaybackMessage(platform::MessageId message, platform::WParam w, platform::LParam l) {
+void ActionEngine::HandlePlaybackMessage(platform::MessageId message, platform::WParam w, platform::LParam l)
+{
     const int mode = static_cast<int>(w);
     const auto key = static_cast<std::size_t>(l);
     if (w >= ModeCount || l < 0 || !InRange(mode, key)) return;
@@ -97,7 +100,8 @@ void ActionEngine::HandlePlaybackMessage(platform::MessageId message, platform::
     if (message == HoldSingleKeyMessage) HoldSingleKey(mode, key);
 }
 
-void ActionEngine::HoldSingleKey(int mode, std::size_t key) {
+void ActionEngine::HoldSingleKey(int mode, std::size_t key)
+{
     TellKeyPlaying(key, true);
     const std::uint8_t virtualKey = state_.CopyRecord(mode, key).MacroInfo[0].Code;
     Timeline timeline(services_.Clock);
@@ -111,7 +115,8 @@ void ActionEngine::HoldSingleKey(int mode, std::size_t key) {
     TellKeyPlaying(key, false);
 }
 
-void ActionEngine::RepeatWhile(std::atomic<std::int32_t>& flag, int mode, std::size_t key, Timeline& timeline) {
+void ActionEngine::RepeatWhile(std::atomic<std::int32_t>& flag, int mode, std::size_t key, Timeline& timeline)
+{
     PlayMacro(key, mode, timeline);
     timeline.Wait(RunPause);
     while (flag != 0) {
@@ -124,16 +129,13 @@ void ActionEngine::RepeatWhile(std::atomic<std::int32_t>& flag, int mode, std::s
     }
 }
 
-void ActionEngine::PlayLoop(int mode, std::size_t key) {
+void ActionEngine::PlayLoop(int mode, std::size_t key)
+{
     TellKeyPlaying(key, true);
     Timeline timeline(services_.Clock);
     switch (static_cast<LoopType>(state_.ReadRecordField(mode, key, &KeyRecord::LoopType))) {
-    case LoopType::PlayToggle:
-        RepeatWhile(state_.ToggleFlags[key], mode, key, timeline);
-        break;
-    case LoopType::PlayWhileHeld:
-        RepeatWhile(state_.HeldFlags[key], mode, key, timeline);
-        break;
+    case LoopType::PlayToggle: RepeatWhile(state_.ToggleFlags[key], mode, key, timeline); break;
+    case LoopType::PlayWhileHeld: RepeatWhile(state_.HeldFlags[key], mode, key, timeline); break;
     case LoopType::PlayCount:
         // The count is read anew before every run; each run plays the mode
         // that is current then.
@@ -143,13 +145,13 @@ void ActionEngine::PlayLoop(int mode, std::size_t key) {
             if (state_.StopMacro.exchange(0) != 0) break;
         }
         break;
-    case LoopType::PlayOnce:
-        break;
+    case LoopType::PlayOnce: break;
     }
     TellKeyPlaying(key, false);
 }
 
-void ActionEngine::PlayMacro(std::size_t key, int mode, Timeline& timeline) {
+void ActionEngine::PlayMacro(std::size_t key, int mode, Timeline& timeline)
+{
     // A run copies the record first: the window thread may replace the image between runs.
     const KeyRecord record = state_.CopyRecord(mode, key);
     const std::size_t count = EventCount(record);
@@ -163,10 +165,10 @@ void ActionEngine::PlayMacro(std::size_t key, int mode, Timeline& timeline) {
             CBasicFunction::Perform(event.Code, services_.Keys, timeline, services_.Desktop);
             break;
         case MacroEventClass::KeyEvent:
-            services_.Keys.Send(event.Code, IsKeyPress(event) ? platform::KeyAction::Press : platform::KeyAction::Release);
+            services_.Keys.Send(event.Code,
+                                IsKeyPress(event) ? platform::KeyAction::Press : platform::KeyAction::Release);
             break;
-        case MacroEventClass::EndOfList:
-            break;
+        case MacroEventClass::EndOfList: break;
         }
     }
     const std::uint16_t pause = state_.ReadRecordField(mode, key, &KeyRecord::FixMacroDelay);

@@ -8,37 +8,44 @@ namespace {
 constexpr std::array<float, 11> PulseTable{30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10};
 constexpr std::int32_t DefaultPulseSpeed = 6;
 
-std::array<std::uint8_t, 3> ColourBytes(std::int32_t color) {
+std::array<std::uint8_t, 3> ColourBytes(std::int32_t color)
+{
     const auto bits = static_cast<std::uint32_t>(color);
     return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>((bits >> 8) & 0xFF),
             static_cast<std::uint8_t>((bits >> 16) & 0xFF)};
 }
 
-std::uint8_t Round(float channel) {
+std::uint8_t Round(float channel)
+{
     return static_cast<std::uint8_t>(channel + 0.5f);
 }
 
-bool EffectFieldsDiffer(const ModeLighting& a, const ModeLighting& b) {
+bool EffectFieldsDiffer(const ModeLighting& a, const ModeLighting& b)
+{
     return a.LightFX != b.LightFX || a.LedMode != b.LedMode || a.Idle != b.Idle;
 }
 
 }  // namespace
 
 Backlight::Backlight(DeviceCommandSink& device, BacklightServices services)
-    : device_(device), services_(std::move(services)) {}
+    : device_(device), services_(std::move(services))
+{}
 
-std::int32_t Backlight::EffectiveSpeed(std::int32_t pulseSpeed) {
+std::int32_t Backlight::EffectiveSpeed(std::int32_t pulseSpeed)
+{
     // An imported profile may carry any number here; the table must never be read outside.
     return pulseSpeed >= 0 && pulseSpeed < static_cast<std::int32_t>(PulseTable.size()) ? pulseSpeed
-                                                                                       : DefaultPulseSpeed;
+                                                                                        : DefaultPulseSpeed;
 }
 
-std::int32_t Backlight::PeriodTicks(std::int32_t pulseSpeed) {
+std::int32_t Backlight::PeriodTicks(std::int32_t pulseSpeed)
+{
     return static_cast<std::int32_t>(PulseTable[static_cast<std::size_t>(EffectiveSpeed(pulseSpeed))] * 10.0f);
 }
 
-std::array<std::uint8_t, 3> Backlight::CorrectColour(std::array<std::uint8_t, 3> colour,
-                                                     std::int32_t colourScaleOff, std::int32_t pwm) {
+std::array<std::uint8_t, 3> Backlight::CorrectColour(std::array<std::uint8_t, 3> colour, std::int32_t colourScaleOff,
+                                                     std::int32_t pwm)
+{
     // Single precision after every multiplication, as the keyboard's tables expect.
     float red = colour[0];
     float green = colour[1];
@@ -55,7 +62,8 @@ std::array<std::uint8_t, 3> Backlight::CorrectColour(std::array<std::uint8_t, 3>
     return {Round(red), Round(green), Round(blue)};
 }
 
-void Backlight::Apply(ApplyScope scope, const ModeLighting& lighting) {
+void Backlight::Apply(ApplyScope scope, const ModeLighting& lighting)
+{
     if (scope == ApplyScope::Full) {
         device_.SendCommand(DeviceCommandNumber::SetPwm, static_cast<std::uint16_t>(lighting.PWM & 0xFF), 0);
         SendSpeed(lighting.PulseSpeed);
@@ -94,14 +102,16 @@ void Backlight::Apply(ApplyScope scope, const ModeLighting& lighting) {
     lightingCache_ = lighting;
 }
 
-void Backlight::SendColour(const ModeLighting& record, std::uint8_t modeByte) {
+void Backlight::SendColour(const ModeLighting& record, std::uint8_t modeByte)
+{
     const auto sent = CorrectColour(ColourBytes(record.color), colourScaleOff_, record.PWM);
     const auto value = static_cast<std::uint16_t>(sent[0] | (sent[1] << 8));
     const auto index = static_cast<std::uint16_t>(sent[2] | (modeByte << 8));
     device_.SendCommand(DeviceCommandNumber::SetColour, value, index);
 }
 
-void Backlight::ApplyEffect(const ModeLighting& lighting) {
+void Backlight::ApplyEffect(const ModeLighting& lighting)
+{
     if (lighting.LightFX != 1) {
         SendEffectMode(0);
         StopTimer();
@@ -129,7 +139,8 @@ void Backlight::ApplyEffect(const ModeLighting& lighting) {
     }
 }
 
-void Backlight::NewTransition(const ModeLighting& lighting) {
+void Backlight::NewTransition(const ModeLighting& lighting)
+{
     const auto start = ColourBytes(lighting.color);
     std::array<std::uint8_t, 3> target{};
     for (;;) {
@@ -149,7 +160,7 @@ void Backlight::NewTransition(const ModeLighting& lighting) {
     for (std::uint8_t& channel : sentTarget) {
         if (channel < 1) channel = 1;
     }
-    std::array<std::uint8_t, 9> bytes{sentStart[0], sentStart[1], sentStart[2],
+    std::array<std::uint8_t, 9> bytes{sentStart[0],  sentStart[1],  sentStart[2],
                                       sentTarget[0], sentTarget[1], sentTarget[2]};
     for (std::size_t i = 6; i < bytes.size(); ++i) {
         const std::optional<std::uint32_t> draw = Draw();
@@ -159,7 +170,8 @@ void Backlight::NewTransition(const ModeLighting& lighting) {
     device_.SendCommand(DeviceCommandNumber::SetTransition, 0, 0, bytes);
 }
 
-void Backlight::EffectTick(const ModeLighting& lighting) {
+void Backlight::EffectTick(const ModeLighting& lighting)
+{
     const std::int32_t period = PeriodTicks(lighting.PulseSpeed);
     if (lighting.Idle == 0) {
         --effectCountdown_;
@@ -193,35 +205,43 @@ void Backlight::EffectTick(const ModeLighting& lighting) {
     }
 }
 
-void Backlight::EffectStart() {
+void Backlight::EffectStart()
+{
     if (effectRunning_) return;
     device_.SendCommand(DeviceCommandNumber::StartEffect, 0, 0);
     effectRunning_ = true;
 }
 
-void Backlight::EffectStop() {
+void Backlight::EffectStop()
+{
     if (!effectRunning_) return;
     device_.SendCommand(DeviceCommandNumber::StopEffect, 0, 0);
     effectRunning_ = false;
 }
 
-void Backlight::SendEffectMode(std::int32_t mode) {
+void Backlight::SendEffectMode(std::int32_t mode)
+{
     device_.SendCommand(DeviceCommandNumber::SetEffectMode, 0, static_cast<std::uint16_t>(mode));
 }
 
-void Backlight::SendSpeed(std::int32_t pulseSpeed) {
-    device_.SendCommand(DeviceCommandNumber::SetEffectSpeed, static_cast<std::uint16_t>(EffectiveSpeed(pulseSpeed) << 8), 0);
+void Backlight::SendSpeed(std::int32_t pulseSpeed)
+{
+    device_.SendCommand(DeviceCommandNumber::SetEffectSpeed,
+                        static_cast<std::uint16_t>(EffectiveSpeed(pulseSpeed) << 8), 0);
 }
 
-void Backlight::StartTimer() {
+void Backlight::StartTimer()
+{
     if (services_.StartEffectTimer) services_.StartEffectTimer();
 }
 
-void Backlight::StopTimer() {
+void Backlight::StopTimer()
+{
     if (services_.StopEffectTimer) services_.StopEffectTimer();
 }
 
-std::optional<std::uint32_t> Backlight::Draw() {
+std::optional<std::uint32_t> Backlight::Draw()
+{
     return services_.Random ? services_.Random() : std::nullopt;
 }
 

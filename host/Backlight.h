@@ -58,8 +58,8 @@ public:
     static std::int32_t PeriodTicks(std::int32_t pulseSpeed);
     // The colour as sent: scaled down unless the keyboard said otherwise, red and
     // blue scaled further when PWM is 0, each channel rounded.
-    static std::array<std::uint8_t, 3> CorrectColour(std::array<std::uint8_t, 3> colour,
-                                                     std::int32_t colourScaleOff, std::int32_t pwm);
+    static std::array<std::uint8_t, 3> CorrectColour(std::array<std::uint8_t, 3> colour, std::int32_t colourScaleOff,
+                                                     std::int32_t pwm);
 
 private:
     void SendEffectMode(std::int32_t mode);

@@ -17,7 +17,8 @@ constexpr auto ReadyPoll = 100ms;
 constexpr auto ReadyLimit = 5000ms;
 constexpr std::uint32_t EventSemaphoreMaximum = 100;
 
-std::uint32_t ReadWord(const std::vector<std::uint8_t>& bytes) {
+std::uint32_t ReadWord(const std::vector<std::uint8_t>& bytes)
+{
     std::uint32_t word = 0;
     std::memcpy(&word, bytes.data(), std::min(bytes.size(), sizeof word));
     return word;
@@ -28,21 +29,18 @@ std::uint32_t ReadWord(const std::vector<std::uint8_t>& bytes) {
 class CUSBDriver::NotificationWindow final : public platform::Window {
 public:
     explicit NotificationWindow(CUSBDriver& driver) : driver_(driver) {}
-    ~NotificationWindow() override {
+    ~NotificationWindow() override
+    {
         if (IsCreated()) Destroy();
     }
 
 protected:
-    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override {
+    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override
+    {
         switch (id) {
-        case platform::WM_DEVICECHANGE:
-            driver_.OnDeviceChange();
-            return 1;
-        case platform::WM_WTSSESSION_CHANGE:
-            driver_.OnSessionChange(w);
-            return 0;
-        default:
-            return DefaultWindowProc(id, w, l);
+        case platform::WM_DEVICECHANGE: driver_.OnDeviceChange(); return 1;
+        case platform::WM_WTSSESSION_CHANGE: driver_.OnSessionChange(w); return 0;
+        default: return DefaultWindowProc(id, w, l);
         }
     }
 
@@ -51,14 +49,17 @@ private:
 };
 
 CUSBDriver::CUSBDriver(platform::DriverDeviceOpener opener, platform::Clock& clock)
-    : opener_(std::move(opener)), clock_(clock) {}
+    : opener_(std::move(opener)), clock_(clock)
+{}
 
-CUSBDriver::~CUSBDriver() {
+CUSBDriver::~CUSBDriver()
+{
     StopNotifications();
     Close();
 }
 
-void CUSBDriver::StartNotifications(platform::WindowHandle notifyWindow) {
+void CUSBDriver::StartNotifications(platform::WindowHandle notifyWindow)
+{
     if (eventSemaphore_) return;
     notifyWindow_ = notifyWindow.Value();
     eventSemaphore_ = std::make_unique<platform::EventSemaphore>(0, EventSemaphoreMaximum);
@@ -78,7 +79,8 @@ void CUSBDriver::StartNotifications(platform::WindowHandle notifyWindow) {
     });
 }
 
-void CUSBDriver::StopNotifications() {
+void CUSBDriver::StopNotifications()
+{
     if (!eventSemaphore_) return;
     notifications_.reset();
     stopEvents_ = true;
@@ -90,7 +92,8 @@ void CUSBDriver::StopNotifications() {
     notificationWindow_.reset();
 }
 
-void CUSBDriver::RunEventThread() {
+void CUSBDriver::RunEventThread()
+{
     while (!stopEvents_) {
         eventSemaphore_->Wait();
         if (stopEvents_) break;
@@ -100,19 +103,22 @@ void CUSBDriver::RunEventThread() {
     }
 }
 
-void CUSBDriver::PostToNotifyWindow(std::uint32_t eventCode) {
+void CUSBDriver::PostToNotifyWindow(std::uint32_t eventCode)
+{
     const platform::WindowHandle window(notifyWindow_.load());
     if (window) platform::PostMessage(window, message::DriverEvent, eventCode, 0);
 }
 
 std::optional<std::vector<std::uint8_t>> CUSBDriver::Control(IoControl code, std::span<const std::uint8_t> input,
-                                                             std::size_t outputSize) {
+                                                             std::size_t outputSize)
+{
     std::lock_guard lock(deviceMutex_);
     if (!device_) return std::nullopt;
     return device_->Control(static_cast<std::uint32_t>(code), input, outputSize);
 }
 
-bool CUSBDriver::Open(std::string_view path) {
+bool CUSBDriver::Open(std::string_view path)
+{
     if (IsOpen()) Close();
     devicePath_ = path;
     auto device = opener_ ? opener_(path) : nullptr;
@@ -133,20 +139,23 @@ bool CUSBDriver::Open(std::string_view path) {
     return true;
 }
 
-void CUSBDriver::Close() {
+void CUSBDriver::Close()
+{
     if (!IsOpen()) return;
     Control(IoControl::ReleaseDevice, {}, 0);
     std::lock_guard lock(deviceMutex_);
     device_.reset();
 }
 
-bool CUSBDriver::IsOpen() const {
+bool CUSBDriver::IsOpen() const
+{
     std::lock_guard lock(deviceMutex_);
     return device_ != nullptr;
 }
 
 void CUSBDriver::SendCommandWithoutPause(DeviceCommandNumber command, std::uint16_t value, std::uint16_t index,
-                                         std::span<const std::uint8_t> data) {
+                                         std::span<const std::uint8_t> data)
+{
     auto buffer = std::make_unique<DeviceCommand>();
     std::memset(buffer.get(), 0, sizeof(DeviceCommand));
     buffer->Command = static_cast<std::uint8_t>(command);
@@ -159,19 +168,22 @@ void CUSBDriver::SendCommandWithoutPause(DeviceCommandNumber command, std::uint1
 }
 
 void CUSBDriver::SendCommand(DeviceCommandNumber command, std::uint16_t value, std::uint16_t index,
-                             std::span<const std::uint8_t> data) {
+                             std::span<const std::uint8_t> data)
+{
     SendCommandThenPause(command, value, index, data, CommandPause);
 }
 
 void CUSBDriver::SendCommandThenPause(DeviceCommandNumber command, std::uint16_t value, std::uint16_t index,
-                                      std::span<const std::uint8_t> data, std::chrono::milliseconds pause) {
+                                      std::span<const std::uint8_t> data, std::chrono::milliseconds pause)
+{
     // A closed channel skips the command but keeps its pause, so that the
     // timing of a sequence does not depend on the keyboard being there.
     SendCommandWithoutPause(command, value, index, data);
     clock_.Sleep(pause);
 }
 
-CUSBDriver::Reply CUSBDriver::ReadCommand(DeviceCommandNumber command, std::uint32_t length) {
+CUSBDriver::Reply CUSBDriver::ReadCommand(DeviceCommandNumber command, std::uint32_t length)
+{
     auto buffer = std::make_unique<DeviceCommand>();
     std::memset(buffer.get(), 0, sizeof(DeviceCommand));
     buffer->Command = static_cast<std::uint8_t>(command);
@@ -181,26 +193,33 @@ CUSBDriver::Reply CUSBDriver::ReadCommand(DeviceCommandNumber command, std::uint
     return std::move(*reply);
 }
 
-CUSBDriver::Reply CUSBDriver::ReadBrightness(std::uint32_t length) {
+CUSBDriver::Reply CUSBDriver::ReadBrightness(std::uint32_t length)
+{
     Reply reply = ReadCommand(DeviceCommandNumber::ReadBrightness, length);
     clock_.Sleep(length == BrightnessAndScaleReplyLength ? 40ms : 50ms);
     return reply;
 }
 
-void CUSBDriver::SendKeyTable() { Control(IoControl::SetKeyTable, keyTable_, 0); }
+void CUSBDriver::SendKeyTable()
+{
+    Control(IoControl::SetKeyTable, keyTable_, 0);
+}
 
-bool CUSBDriver::IsPresent() {
+bool CUSBDriver::IsPresent()
+{
     auto reply = Control(IoControl::QueryPresence, {}, 4);
     return reply && ReadWord(*reply) == 1;
 }
 
-void CUSBDriver::SetDeviceState(DeviceState state) {
+void CUSBDriver::SetDeviceState(DeviceState state)
+{
     if (state == DeviceState::HardwarePlayback || state == DeviceState::HostPlayback) lastDeviceState_ = state;
     const auto pause = state == DeviceState::RecordingEnds ? RecordingEndPause : CommandPause;
     SendCommandThenPause(DeviceCommandNumber::SetDeviceState, static_cast<std::uint16_t>(state), 0, {}, pause);
 }
 
-void CUSBDriver::Reopen() {
+void CUSBDriver::Reopen()
+{
     Open(DriverDevicePath);
     Control(IoControl::SetSessionBlock, sessionBlock_, 0);
     SendKeyTable();
@@ -208,27 +227,27 @@ void CUSBDriver::Reopen() {
     if (IsOpen() && IsPresent()) PostToNotifyWindow(DevicePresentEvent);
 }
 
-void CUSBDriver::OnDeviceChange() {
+void CUSBDriver::OnDeviceChange()
+{
     if (!IsOpen()) Reopen();
 }
 
-void CUSBDriver::OnSessionChange(platform::WParam event) {
+void CUSBDriver::OnSessionChange(platform::WParam event)
+{
     switch (event) {
     case SessionConsoleConnect:
-    case SessionUnlock:
-        Reopen();
-        break;
+    case SessionUnlock: Reopen(); break;
     case SessionConsoleDisconnect:
     case SessionLock:
         Close();
         Open(DriverDevicePath);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void CUSBDriver::WaitReady(std::chrono::milliseconds first, const std::atomic<bool>& deviceAttached) {
+void CUSBDriver::WaitReady(std::chrono::milliseconds first, const std::atomic<bool>& deviceAttached)
+{
     clock_.Sleep(first);
     std::chrono::milliseconds waited{0};
     while (deviceAttached) {
@@ -239,11 +258,13 @@ void CUSBDriver::WaitReady(std::chrono::milliseconds first, const std::atomic<bo
     }
 }
 
-std::uint8_t CUSBDriver::QueryBrightness() {
+std::uint8_t CUSBDriver::QueryBrightness()
+{
     return ReadBrightness(BrightnessReplyLength)[BrightnessReplyByte];
 }
 
-std::uint8_t CUSBDriver::QueryStatus() {
+std::uint8_t CUSBDriver::QueryStatus()
+{
     const std::uint8_t status = ReadCommand(DeviceCommandNumber::ReadStatus, StatusReplyLength)[StatusReplyByte];
     return status == 0x10 ? 0 : status;
 }

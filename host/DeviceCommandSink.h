@@ -21,8 +21,7 @@ public:
 
     // One write command followed by the given pause instead of the usual one.
     virtual void SendCommandThenPause(DeviceCommandNumber command, std::uint16_t value, std::uint16_t index,
-                                      std::span<const std::uint8_t> data,
-                                      std::chrono::milliseconds pause) = 0;
+                                      std::span<const std::uint8_t> data, std::chrono::milliseconds pause) = 0;
 };
 
 }  // namespace q72

@@ -15,7 +15,8 @@ constexpr std::chrono::milliseconds DisplayStartWait{500};
 DisplayNoticeSender::DisplayNoticeSender(DisplayServices services) : services_(std::move(services)) {}
 
 std::u16string DisplayNoticeSender::NoticeText(const ProfileDirectory& directory, std::int32_t profile,
-                                               std::int32_t mode) {
+                                               std::int32_t mode)
+{
     std::u16string text = u" ";
     if (profile >= 0 && static_cast<std::size_t>(profile) < ProfileEntryCapacity) {
         text += ReadTextField(directory.Entries[profile].ProfileName);
@@ -25,8 +26,8 @@ std::u16string DisplayNoticeSender::NoticeText(const ProfileDirectory& directory
     return text;
 }
 
-void DisplayNoticeSender::ShowDisplayNotice(const ProfileDirectory& directory, std::int32_t profile,
-                                            std::int32_t mode) {
+void DisplayNoticeSender::ShowDisplayNotice(const ProfileDirectory& directory, std::int32_t profile, std::int32_t mode)
+{
     if (directory.OsdEnabled == 0) return;
     const DisplayNotice notice = MakeDisplayNotice(NoticeText(directory, profile, mode));
     bool found = services_.DisplayFound();

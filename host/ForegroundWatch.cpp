@@ -9,23 +9,27 @@ namespace q72 {
 
 namespace {
 
-char32_t Folded(char16_t unit) {
+char32_t Folded(char16_t unit)
+{
     return static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(unit)));
 }
 
 }  // namespace
 
-bool SameFileName(std::u16string_view a, std::u16string_view b) {
+bool SameFileName(std::u16string_view a, std::u16string_view b)
+{
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Folded(x) == Folded(y); });
 }
 
 ForegroundWatch::ForegroundWatch(std::function<std::optional<std::u16string>()> foregroundExecutable,
                                  std::vector<std::u16string> ownNames)
-    : foregroundExecutable_(std::move(foregroundExecutable)), ownNames_(std::move(ownNames)) {}
+    : foregroundExecutable_(std::move(foregroundExecutable)), ownNames_(std::move(ownNames))
+{}
 
 std::optional<std::int32_t> ForegroundWatch::ProfileToActivate(const ProfileDirectory& directory,
-                                                               std::int32_t currentProfile) const {
+                                                               std::int32_t currentProfile) const
+{
     const std::size_t count = std::min<std::size_t>(directory.ProfileCount, ProfileEntryCapacity);
     if (currentProfile >= 0 && static_cast<std::size_t>(currentProfile) < count &&
         directory.Entries[currentProfile].Locked != 0) {

@@ -21,8 +21,7 @@ public:
                     std::vector<std::u16string> ownNames);
 
     // One tick: the profile to make current, if the program in front asks for another one.
-    std::optional<std::int32_t> ProfileToActivate(const ProfileDirectory& directory,
-                                                  std::int32_t currentProfile) const;
+    std::optional<std::int32_t> ProfileToActivate(const ProfileDirectory& directory, std::int32_t currentProfile) const;
 
 private:
     std::function<std::optional<std::u16string>()> foregroundExecutable_;

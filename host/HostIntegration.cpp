@@ -21,7 +21,8 @@ namespace {
 
 constexpr std::chrono::milliseconds EffectPeriod{100};
 
-std::optional<std::u16string> ForegroundExecutable() {
+std::optional<std::u16string> ForegroundExecutable()
+{
     const std::optional<platform::ProcessId> process = platform::ForegroundProcess();
     if (!process) return std::nullopt;
     const std::optional<std::string> name = platform::ProcessExecutableName(*process);
@@ -36,15 +37,18 @@ public:
     explicit RecorderAdapter(HostIntegrationParts& parts) : parts_(parts) {}
 
     std::int32_t CurrentMode() const override { return parts_.State.CurrentMode.load(); }
-    KeyRecord Record(std::int32_t mode, std::int32_t key) const override {
+    KeyRecord Record(std::int32_t mode, std::int32_t key) const override
+    {
         return parts_.State.CopyRecord(mode, static_cast<std::size_t>(key));
     }
     void SetDeviceState(DeviceState state) override { parts_.Driver.SetDeviceState(state); }
-    void StoreRecording(RecordedEvents events, std::int32_t key, std::int32_t mode, std::int32_t count) override {
+    void StoreRecording(RecordedEvents events, std::int32_t key, std::int32_t mode, std::int32_t count) override
+    {
         parts_.Settings.StoreRecording(events, static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(mode),
                                        static_cast<std::uint32_t>(count));
     }
-    void SaveRecordedMacro(std::int32_t mode, std::int32_t key, RecordedEvents events) override {
+    void SaveRecordedMacro(std::int32_t mode, std::int32_t key, RecordedEvents events) override
+    {
         {
             auto lock = parts_.State.LockImage();
             KeyRecord& record = parts_.State.Image.Records[mode][key];
@@ -54,12 +58,14 @@ public:
         parts_.Settings.StoreImage();
         parts_.Peers.TellHostApp(message::RecordingSaved, 0, 0);
     }
-    void RestoreMode(std::int32_t mode) override {
+    void RestoreMode(std::int32_t mode) override
+    {
         parts_.State.CurrentMode = mode;
         parts_.Driver.SendCommand(DeviceCommandNumber::SetMode, static_cast<std::uint16_t>(mode + 1), 0);
         parts_.Settings.StoreMode();
     }
-    bool HostApplicationOpen() const override {
+    bool HostApplicationOpen() const override
+    {
         return static_cast<bool>(platform::FindWindowByClass(HostApplicationClassName));
     }
     void StopAllPlayback() override { parts_.Engine.StopAll(); }
@@ -74,10 +80,12 @@ public:
 
     void SetDeviceState(DeviceState state) override { parts_.Driver.SetDeviceState(state); }
     void WaitReady(std::chrono::milliseconds first) override { parts_.Driver.WaitReady(first, parts_.DeviceAttached); }
-    void ReportProgress(std::int32_t percent, std::int32_t profile) override {
+    void ReportProgress(std::int32_t percent, std::int32_t profile) override
+    {
         parts_.Peers.TellHostApp(message::StoreProgress, static_cast<platform::WParam>(percent), profile);
     }
-    bool ReadProfileImage(std::int32_t profile, ProfileImage& image) override {
+    bool ReadProfileImage(std::int32_t profile, ProfileImage& image) override
+    {
         const auto key = platform::OpenKey(SettingsKey, parts_.Registry);
         if (!key) return false;
         const std::string name = Utf16ToUtf8(ReadTextField(parts_.State.Directory.Entries[profile].ValueName));
@@ -91,57 +99,63 @@ private:
 };
 
 HostIntegration::HostIntegration(HostIntegrationParts parts, platform::WindowHandle window)
-    : parts_(std::move(parts)),
-      window_(window),
-      backlight_(parts_.Driver,
-                 BacklightServices{
-                     [this] { platform::SetTimer(window_, EffectTimerId, EffectPeriod); },
-                     [this] { platform::KillTimer(window_, EffectTimerId); },
-                     [] { return platform::ScreenSaverRunning(); },
-                     [] { return platform::CryptographicRandom32(); },
-                 }),
+    : parts_(std::move(parts)), window_(window),
+      backlight_(parts_.Driver, BacklightServices{
+                                    [this] { platform::SetTimer(window_, EffectTimerId, EffectPeriod); },
+                                    [this] { platform::KillTimer(window_, EffectTimerId); },
+                                    [] { return platform::ScreenSaverRunning(); },
+                                    [] { return platform::CryptographicRandom32(); },
+                                }),
       display_(DisplayServices{
           [] { return static_cast<bool>(platform::FindWindowByName(DisplayWindowName)); },
           [this] { platform::ShellExecute("open", BesideProgram(platform::ExecutableFileName("OSD")).string()); },
           [this](std::chrono::milliseconds wait) { parts_.Clock.Sleep(wait); },
           [this](std::span<const std::byte> bytes) {
-              platform::SendCopyData(platform::FindWindowByName(DisplayWindowName), window_,
-                                     DisplayNoticeCopyDataId, bytes);
+              platform::SendCopyData(platform::FindWindowByName(DisplayWindowName), window_, DisplayNoticeCopyDataId,
+                                     bytes);
           },
       }),
-      foreground_(ForegroundExecutable,
-                  {Utf8ToUtf16(platform::ExecutableFileName("Q72Hid")), Utf8ToUtf16(platform::ExecutableFileName("OSD"))}),
+      foreground_(ForegroundExecutable, {Utf8ToUtf16(platform::ExecutableFileName("Q72Hid")),
+                                         Utf8ToUtf16(platform::ExecutableFileName("OSD"))}),
       recorderHost_(std::make_unique<RecorderAdapter>(parts_)),
-      recorder_(*recorderHost_, parts_.Clock, [] { return platform::CryptographicRandom32(); }) {}
+      recorder_(*recorderHost_, parts_.Clock, [] { return platform::CryptographicRandom32(); })
+{}
 
 HostIntegration::~HostIntegration() = default;
 
-std::filesystem::path HostIntegration::BesideProgram(const std::string& fileName) const {
-    const std::filesystem::path folder =
-        parts_.ProgramFolder.empty() ? platform::ExecutableFolder().value_or(std::filesystem::path()) : parts_.ProgramFolder;
+std::filesystem::path HostIntegration::BesideProgram(const std::string& fileName) const
+{
+    const std::filesystem::path folder = parts_.ProgramFolder.empty()
+                                             ? platform::ExecutableFolder().value_or(std::filesystem::path())
+                                             : parts_.ProgramFolder;
     return folder / fileName;
 }
 
-platform::LResult HostIntegration::ApplyBacklight(platform::WParam full) {
+platform::LResult HostIntegration::ApplyBacklight(platform::WParam full)
+{
     if (parts_.ReloadSettings) parts_.ReloadSettings();
     if (parts_.State.HardwarePlayback()) return 1;
     backlight_.Apply(full != 0 ? ApplyScope::Full : ApplyScope::Differences, parts_.State.CurrentLighting());
     return 0;
 }
 
-void HostIntegration::EffectTick() {
+void HostIntegration::EffectTick()
+{
     backlight_.EffectTick(parts_.State.CurrentLighting());
 }
 
-void HostIntegration::StopEffectTimer() {
+void HostIntegration::StopEffectTimer()
+{
     platform::KillTimer(window_, EffectTimerId);
 }
 
-void HostIntegration::SetColourScaleOff(std::uint8_t value) {
+void HostIntegration::SetColourScaleOff(std::uint8_t value)
+{
     backlight_.SetColourScaleOff(value);
 }
 
-void HostIntegration::StoreProfile(platform::WParam profile) {
+void HostIntegration::StoreProfile(platform::WParam profile)
+{
     ProfileStoreAdapter host(parts_);
     const std::unique_ptr<platform::KeyboardLayout> layout = platform::CreateKeyboardLayout();
     ProfileStore store(parts_.Driver, host, backlight_, *layout);
@@ -150,16 +164,19 @@ void HostIntegration::StoreProfile(platform::WParam profile) {
     store.StoreProfile(index);
 }
 
-void HostIntegration::ShowDisplayNotice() {
+void HostIntegration::ShowDisplayNotice()
+{
     display_.ShowDisplayNotice(parts_.State.Directory, parts_.State.CurrentProfile, parts_.State.CurrentMode.load());
 }
 
-void HostIntegration::StartTray() {
+void HostIntegration::StartTray()
+{
     if (parts_.Settings.TrayDisabled() != 0) return;
     platform::ShellExecute("open", BesideProgram(platform::ExecutableFileName("VelmTra")).string());
 }
 
-void HostIntegration::WatchForeground() {
+void HostIntegration::WatchForeground()
+{
     const std::optional<std::int32_t> profile =
         foreground_.ProfileToActivate(parts_.State.Directory, parts_.State.CurrentProfile);
     if (!profile) return;
@@ -171,14 +188,16 @@ void HostIntegration::WatchForeground() {
     platform::PostMessage(window_, message::ApplyBacklight, 0, 0);
 }
 
-void HostIntegration::LoadHookLibrary() {
+void HostIntegration::LoadHookLibrary()
+{
     if (!hookLibrary_) {
-        hookLibrary_ = std::make_unique<KeyHookLibrary>(
-            BesideProgram(platform::SharedLibraryFileName("Quillet")), window_);
+        hookLibrary_ =
+            std::make_unique<KeyHookLibrary>(BesideProgram(platform::SharedLibraryFileName("Quillet")), window_);
     }
 }
 
-void HostIntegration::UnloadHookLibrary() {
+void HostIntegration::UnloadHookLibrary()
+{
     hookLibrary_.reset();
 }
 

@@ -4,12 +4,14 @@
 
 namespace q72 {
 
-KeyRecord HostState::CopyRecord(int mode, std::size_t key) const {
+KeyRecord HostState::CopyRecord(int mode, std::size_t key) const
+{
     std::lock_guard lock(ImageLock);
     return Image.Records[mode][key];
 }
 
-std::size_t HostState::ProfilesInUse() const {
+std::size_t HostState::ProfilesInUse() const
+{
     return std::min<std::size_t>(Directory.ProfileCount, ProfileEntryCapacity);
 }
 

@@ -38,7 +38,8 @@ struct HostState {
     KeyRecord CopyRecord(int mode, std::size_t key) const;
     // One field of a record, read under the lock (the playback thread's view).
     template <typename Field>
-    Field ReadRecordField(int mode, std::size_t key, Field KeyRecord::*field) const {
+    Field ReadRecordField(int mode, std::size_t key, Field KeyRecord::*field) const
+    {
         std::lock_guard lock(ImageLock);
         return Image.Records[mode][key].*field;
     }

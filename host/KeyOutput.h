@@ -13,11 +13,13 @@ namespace q72 {
 class KeyOutput {
 public:
     KeyOutput(platform::KeyInjector& injector, const platform::KeyboardLayout& layout)
-        : injector_(injector), layout_(layout) {}
+        : injector_(injector), layout_(layout)
+    {}
 
     void Press(std::uint8_t virtualKey) { Send(virtualKey, platform::KeyAction::Press); }
     void Release(std::uint8_t virtualKey) { Send(virtualKey, platform::KeyAction::Release); }
-    void Send(std::uint8_t virtualKey, platform::KeyAction action) {
+    void Send(std::uint8_t virtualKey, platform::KeyAction action)
+    {
         injector_.Inject(KeyInputFor(virtualKey, action, layout_));
     }
 

@@ -21,7 +21,8 @@ constexpr std::uint8_t LeftWindows = 0x5B;
 
 // The keys of a basic function in keyboard memory. Lock_PC becomes left Windows
 // + L there, since the keyboard cannot run a command.
-Shortcut ShortcutOf(std::uint8_t code) {
+Shortcut ShortcutOf(std::uint8_t code)
+{
     switch (code) {
     case 0xC1: return {LeftControl, 'X'};
     case 0xC2: return {LeftControl, 'C'};
@@ -39,38 +40,45 @@ Shortcut ShortcutOf(std::uint8_t code) {
     }
 }
 
-bool IsMacro(const KeyRecord& record) {
+bool IsMacro(const KeyRecord& record)
+{
     return record.ButtonFunction == static_cast<std::uint8_t>(ButtonFunction::Macro);
 }
 
-bool IsSingleKey(const KeyRecord& record) {
+bool IsSingleKey(const KeyRecord& record)
+{
     return record.ButtonFunction == static_cast<std::uint8_t>(ButtonFunction::SingleKey);
 }
 
-void AppendOperation(std::vector<std::uint8_t>& bytes, std::uint8_t operation, std::uint16_t value) {
+void AppendOperation(std::vector<std::uint8_t>& bytes, std::uint8_t operation, std::uint16_t value)
+{
     bytes.push_back(operation);
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-void AppendKey(std::vector<std::uint8_t>& bytes, std::uint8_t usage, std::uint8_t state) {
+void AppendKey(std::vector<std::uint8_t>& bytes, std::uint8_t usage, std::uint8_t state)
+{
     bytes.push_back(OperationKey);
     bytes.push_back(usage);
     bytes.push_back(state);
 }
 
-void PutBigEndian(std::uint8_t* at, std::size_t value) {
+void PutBigEndian(std::uint8_t* at, std::size_t value)
+{
     at[0] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
     at[1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-const KeyRecord& RecordOf(const ProfileImage& image, std::size_t mode, std::size_t key) {
+const KeyRecord& RecordOf(const ProfileImage& image, std::size_t mode, std::size_t key)
+{
     return image.Records[mode][key];
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> CompileMacro(const KeyRecord& record, const platform::KeyboardLayout& layout) {
+std::vector<std::uint8_t> CompileMacro(const KeyRecord& record, const platform::KeyboardLayout& layout)
+{
     std::vector<std::uint8_t> bytes;
     if (!IsMacro(record)) return bytes;
     const std::size_t count = EventCount(record);
@@ -99,7 +107,8 @@ std::vector<std::uint8_t> CompileMacro(const KeyRecord& record, const platform::
     return bytes;
 }
 
-std::size_t CompiledSize(const KeyRecord& record) {
+std::size_t CompiledSize(const KeyRecord& record)
+{
     if (!IsMacro(record)) return 0;
     std::size_t size = 0;
     const std::size_t count = EventCount(record);
@@ -116,7 +125,8 @@ std::size_t CompiledSize(const KeyRecord& record) {
     return size + OperationSize;
 }
 
-KeyDirectoryBlock BuildKeyDirectory(const ProfileImage& image, std::size_t mode) {
+KeyDirectoryBlock BuildKeyDirectory(const ProfileImage& image, std::size_t mode)
+{
     KeyDirectoryBlock block{};
     block[0] = static_cast<std::uint8_t>(GKeyCount);
     block[2] = static_cast<std::uint8_t>(KeyDirectorySize);
@@ -143,7 +153,8 @@ KeyDirectoryBlock BuildKeyDirectory(const ProfileImage& image, std::size_t mode)
 }
 
 std::vector<std::uint8_t> BuildMacroData(const ProfileImage& image, std::size_t mode,
-                                         const platform::KeyboardLayout& layout) {
+                                         const platform::KeyboardLayout& layout)
+{
     std::vector<std::uint8_t> data;
     for (std::size_t key = 0; key < GKeyCount; ++key) {
         const KeyRecord& record = RecordOf(image, mode, key);
@@ -157,7 +168,8 @@ std::vector<std::uint8_t> BuildMacroData(const ProfileImage& image, std::size_t 
     return data;
 }
 
-LoopDirectoryBlock BuildLoopDirectory(const ProfileImage& image, std::size_t mode) {
+LoopDirectoryBlock BuildLoopDirectory(const ProfileImage& image, std::size_t mode)
+{
     LoopDirectoryBlock block{};
     block[0] = static_cast<std::uint8_t>(GKeyCount);
     for (std::size_t key = 0; key < GKeyCount; ++key) {

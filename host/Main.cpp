@@ -11,7 +11,8 @@
 #include "platform/Registry.h"
 #include "platform/TerminationRequest.h"
 
-int main() {
+int main()
+{
     using namespace q72;
     platform::NamedMutex instance("Velmora_GamingDevice_Q72HID");
     // A second start leaves the running host alone and ends quietly.

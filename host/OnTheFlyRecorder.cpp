@@ -10,16 +10,19 @@ constexpr std::uint64_t ReleaseFlag = 0x80;
 constexpr std::uint64_t CancelKey = 0x03;
 constexpr std::uint32_t LongestDelay = 65535;
 
-bool Is(std::uint8_t field, DelayType type) {
+bool Is(std::uint8_t field, DelayType type)
+{
     return field == static_cast<std::uint8_t>(type);
 }
 
 }  // namespace
 
 OnTheFlyRecorder::OnTheFlyRecorder(RecorderHost& host, platform::Clock& clock, CryptoRandom random)
-    : host_(host), clock_(clock), random_(std::move(random)) {}
+    : host_(host), clock_(clock), random_(std::move(random))
+{}
 
-void OnTheFlyRecorder::StartRecording() {
+void OnTheFlyRecorder::StartRecording()
+{
     recordingArmed_ = true;
     lastHookKey_ = 0;
     lastHookFlags_ = 0;
@@ -31,7 +34,8 @@ void OnTheFlyRecorder::StartRecording() {
     recordCount_ = 0;
 }
 
-void OnTheFlyRecorder::StopRecording() {
+void OnTheFlyRecorder::StopRecording()
+{
     if (recordTargetKey_ != -1) {
         if (recordCount_ > 0) host_.SaveRecordedMacro(recordMode_, recordTargetKey_, RecordBuffer());
         if (recordStartMode_ != -1) host_.RestoreMode(recordStartMode_);
@@ -43,7 +47,8 @@ void OnTheFlyRecorder::StopRecording() {
     host_.SetDeviceState(DeviceState::RecordingEnds);
 }
 
-bool OnTheFlyRecorder::TakeTargetKey(std::int64_t key) {
+bool OnTheFlyRecorder::TakeTargetKey(std::int64_t key)
+{
     if (!recordingArmed_ || recordTargetKey_ != -1) return false;
     // The key may come from another process; only a G-key can take a recording.
     if (key < 0 || key >= static_cast<std::int64_t>(KeyCount)) return false;
@@ -51,11 +56,13 @@ bool OnTheFlyRecorder::TakeTargetKey(std::int64_t key) {
     return true;
 }
 
-void OnTheFlyRecorder::FollowMode() {
+void OnTheFlyRecorder::FollowMode()
+{
     if (recordingArmed_ && recordCount_ == 0) recordMode_ = host_.CurrentMode();
 }
 
-bool OnTheFlyRecorder::RecordHookEvent(std::uint64_t virtualKey, std::uint64_t flags) {
+bool OnTheFlyRecorder::RecordHookEvent(std::uint64_t virtualKey, std::uint64_t flags)
+{
     if (virtualKey == CancelKey && (flags & ReleaseFlag) != 0) host_.StopAllPlayback();
     if (host_.HostApplicationOpen()) return false;
     if (recordTargetKey_ == -1) {
@@ -86,7 +93,8 @@ bool OnTheFlyRecorder::RecordHookEvent(std::uint64_t virtualKey, std::uint64_t f
     return true;
 }
 
-void OnTheFlyRecorder::AppendDelay(const KeyRecord& target, std::uint32_t now) {
+void OnTheFlyRecorder::AppendDelay(const KeyRecord& target, std::uint32_t now)
+{
     std::uint32_t delay = 0;
     if (Is(target.DelayType, DelayType::RecordedDelay)) {
         delay = now - lastEventTick_;
@@ -103,7 +111,8 @@ void OnTheFlyRecorder::AppendDelay(const KeyRecord& target, std::uint32_t now) {
     Append(MacroEvent{DelayEventCode, 0, static_cast<std::uint16_t>(std::min(delay, LongestDelay))});
 }
 
-void OnTheFlyRecorder::Append(MacroEvent event) {
+void OnTheFlyRecorder::Append(MacroEvent event)
+{
     recordBuffer_[static_cast<std::size_t>(recordCount_)] = event;
     ++recordCount_;
 }

@@ -8,12 +8,15 @@ namespace q72 {
 PlaybackThread::PlaybackThread(HostState& state, ActionEngine& engine)
     : state_(state), thread_([&engine] {
           platform::Message message;
-          while (platform::GetMessage(message) && message.Id != platform::WM_QUIT) engine.HandlePlaybackMessage(message.Id, message.W, message.L);
-      }) {
+          while (platform::GetMessage(message) && message.Id != platform::WM_QUIT)
+              engine.HandlePlaybackMessage(message.Id, message.W, message.L);
+      })
+{
     state_.PlaybackThreadId = thread_.Id();
 }
 
-PlaybackThread::~PlaybackThread() {
+PlaybackThread::~PlaybackThread()
+{
     state_.StopRepeat = 1;
     state_.StopMacro = 1;
     for (auto& flag : state_.ToggleFlags) flag = 0;

@@ -14,7 +14,8 @@ constexpr std::chrono::milliseconds FirstWait{200};
 constexpr std::chrono::milliseconds BetweenBlocks{100};
 
 // The keyboard takes about a millisecond per byte to write its memory.
-std::chrono::milliseconds MacroDataPause(std::size_t bytes) {
+std::chrono::milliseconds MacroDataPause(std::size_t bytes)
+{
     return std::chrono::milliseconds(static_cast<std::int64_t>(bytes * 500 / 512) + 1);
 }
 
@@ -22,10 +23,11 @@ std::chrono::milliseconds MacroDataPause(std::size_t bytes) {
 
 ProfileStore::ProfileStore(DeviceCommandSink& device, ProfileStoreHost& host, Backlight& backlight,
                            const platform::KeyboardLayout& layout)
-    : device_(device), host_(host), backlight_(backlight), layout_(layout),
-      image_(std::make_unique<ProfileImage>()) {}
+    : device_(device), host_(host), backlight_(backlight), layout_(layout), image_(std::make_unique<ProfileImage>())
+{}
 
-StoreResult ProfileStore::StoreProfile(std::int32_t profile) {
+StoreResult ProfileStore::StoreProfile(std::int32_t profile)
+{
     const ProfileDirectory& directory = host_.Directory();
     const std::uint32_t count = std::min<std::uint32_t>(directory.ProfileCount, ProfileEntryCapacity);
     // The index comes from another process; a profile outside the directory has nothing to store.
@@ -40,12 +42,14 @@ StoreResult ProfileStore::StoreProfile(std::int32_t profile) {
     return StoreResult::Stored;
 }
 
-bool ProfileStore::ReadImage(std::int32_t profile) {
+bool ProfileStore::ReadImage(std::int32_t profile)
+{
     std::memset(static_cast<void*>(image_.get()), 0, sizeof(ProfileImage));
     return host_.ReadProfileImage(profile, *image_);
 }
 
-void ProfileStore::StoreMode(std::int32_t profile, std::size_t mode) {
+void ProfileStore::StoreMode(std::int32_t profile, std::size_t mode)
+{
     const auto modeIndex = static_cast<std::uint16_t>(mode + 1);
     const std::int32_t progress = 20 + 30 * static_cast<std::int32_t>(mode);
 

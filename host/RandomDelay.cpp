@@ -2,11 +2,13 @@
 
 namespace q72 {
 
-double RandomFraction(std::uint32_t draw) {
+double RandomFraction(std::uint32_t draw)
+{
     return static_cast<double>(draw) / 4294967295.0;
 }
 
-std::uint32_t DrawRandomDelay(std::uint32_t bound, const CryptoRandom& random) {
+std::uint32_t DrawRandomDelay(std::uint32_t bound, const CryptoRandom& random)
+{
     const std::optional<std::uint32_t> draw = random ? random() : std::nullopt;
     if (!draw) return 0;
     // A bound of 0 would scale by -1; callers skip it, but it must not wrap.

@@ -11,11 +11,15 @@ namespace {
 
 using platform::RegistryType;
 
-std::string ValueNameOf(const ProfileEntry& entry) { return Utf16ToUtf8(ReadTextField(entry.ValueName)); }
+std::string ValueNameOf(const ProfileEntry& entry)
+{
+    return Utf16ToUtf8(ReadTextField(entry.ValueName));
+}
 
 }  // namespace
 
-void SettingsStore::LoadSettings(std::u16string_view profileText) {
+void SettingsStore::LoadSettings(std::u16string_view profileText)
+{
     auto key = platform::OpenKey(SettingsKey, store_);
     if (!key) {
         if (auto created = platform::CreateKey(SettingsKey, store_)) CreateDefaults(*created, profileText);
@@ -33,7 +37,8 @@ void SettingsStore::LoadSettings(std::u16string_view profileText) {
     ReadCurrentImage(*key);
 }
 
-void SettingsStore::CreateDefaults(platform::RegistryKey& key, std::u16string_view profileText) {
+void SettingsStore::CreateDefaults(platform::RegistryKey& key, std::u16string_view profileText)
+{
     state_.Directory = ProfileDirectory{};
     state_.Directory.HardwarePlayback = 0;
     state_.Directory.OsdEnabled = 0;
@@ -54,13 +59,15 @@ void SettingsStore::CreateDefaults(platform::RegistryKey& key, std::u16string_vi
     key.SetBinary(RegistryValues::FirstProfileImage, BytesOf(state_.Image));
 }
 
-void SettingsStore::ReadCurrentImage(const platform::RegistryKey& key) {
+void SettingsStore::ReadCurrentImage(const platform::RegistryKey& key)
+{
     const std::string name = ValueNameOf(state_.CurrentEntry());
     auto lock = state_.LockImage();
     key.ReadInto(name, RegistryType::Binary, WritableBytesOf(state_.Image));
 }
 
-void SettingsStore::LoadProfile(std::int32_t index) {
+void SettingsStore::LoadProfile(std::int32_t index)
+{
     if (index < 0 || static_cast<std::size_t>(index) >= ProfileEntryCapacity) return;
     state_.CurrentProfile = index;
     auto key = platform::OpenKey(SettingsKey, store_);
@@ -70,25 +77,37 @@ void SettingsStore::LoadProfile(std::int32_t index) {
     ReadCurrentImage(*key);
 }
 
-void SettingsStore::StoreImage() {
+void SettingsStore::StoreImage()
+{
     auto key = platform::OpenKey(SettingsKey, store_);
     if (!key) return;
     // The window thread is the only writer of the image, so it reads it without the lock.
     key->SetBinary(ValueNameOf(state_.CurrentEntry()), BytesOf(state_.Image));
 }
 
-void SettingsStore::StoreDword(std::string_view name, std::uint32_t value) {
+void SettingsStore::StoreDword(std::string_view name, std::uint32_t value)
+{
     if (auto key = platform::OpenKey(SettingsKey, store_)) key->SetDword(name, value);
 }
 
-void SettingsStore::StoreMode() { StoreDword(RegistryValues::CurrentMode, static_cast<std::uint32_t>(state_.CurrentMode.load())); }
+void SettingsStore::StoreMode()
+{
+    StoreDword(RegistryValues::CurrentMode, static_cast<std::uint32_t>(state_.CurrentMode.load()));
+}
 
-void SettingsStore::StoreDevicePlug(std::uint32_t present) { StoreDword(RegistryValues::DevicePlug, present); }
+void SettingsStore::StoreDevicePlug(std::uint32_t present)
+{
+    StoreDword(RegistryValues::DevicePlug, present);
+}
 
-void SettingsStore::StoreLight(std::uint32_t level) { StoreDword(RegistryValues::Light, level); }
+void SettingsStore::StoreLight(std::uint32_t level)
+{
+    StoreDword(RegistryValues::Light, level);
+}
 
 void SettingsStore::StoreRecording(std::span<const MacroEvent, MacroEventCapacity> events, std::uint32_t key,
-                                   std::uint32_t mode, std::uint32_t count) {
+                                   std::uint32_t mode, std::uint32_t count)
+{
     auto settings = platform::OpenKey(SettingsKey, store_);
     if (!settings) return;
     settings->SetBinary(RegistryValues::TmpMacroEvent,
@@ -98,7 +117,8 @@ void SettingsStore::StoreRecording(std::span<const MacroEvent, MacroEventCapacit
     settings->SetDword(RegistryValues::TmpMacroIndex, count);
 }
 
-std::uint32_t SettingsStore::TrayDisabled() const {
+std::uint32_t SettingsStore::TrayDisabled() const
+{
     std::uint32_t disabled = 0;
     if (auto family = platform::OpenKey(FamilyKey, store_)) family->ReadDword(RegistryValues::DisableTray, disabled);
     return disabled;

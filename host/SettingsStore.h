@@ -19,7 +19,8 @@ namespace q72 {
 class SettingsStore {
 public:
     explicit SettingsStore(HostState& state, platform::RegistryStore& store = platform::Registry())
-        : state_(state), store_(store) {}
+        : state_(state), store_(store)
+    {}
 
     // `profileText` names the first profile at first run (followed by " 1").
     void LoadSettings(std::u16string_view profileText);
@@ -29,8 +30,8 @@ public:
     void StoreMode();
     void StoreDevicePlug(std::uint32_t present);
     void StoreLight(std::uint32_t level);
-    void StoreRecording(std::span<const MacroEvent, MacroEventCapacity> events, std::uint32_t key,
-                        std::uint32_t mode, std::uint32_t count);
+    void StoreRecording(std::span<const MacroEvent, MacroEventCapacity> events, std::uint32_t key, std::uint32_t mode,
+                        std::uint32_t count);
     // "DisableTray" under the family key; missing counts as 0.
     std::uint32_t TrayDisabled() const;
 

@@ -13,7 +13,8 @@ class Timeline {
 public:
     explicit Timeline(platform::Clock& clock) : clock_(clock), start_(clock.Now()) {}
 
-    void Wait(std::chrono::milliseconds duration) {
+    void Wait(std::chrono::milliseconds duration)
+    {
         elapsed_ += static_cast<platform::Tick>(duration.count());
         clock_.SleepUntil(start_ + elapsed_);
     }

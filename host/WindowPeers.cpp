@@ -5,7 +5,8 @@
 
 namespace q72 {
 
-void WindowPeers::TellHostApp(platform::MessageId message, platform::WParam w, platform::LParam l) {
+void WindowPeers::TellHostApp(platform::MessageId message, platform::WParam w, platform::LParam l)
+{
     const platform::WindowHandle hostApplication = platform::FindWindowByClass(HostApplicationClassName);
     if (!hostApplication) return;
     // Only a host application that has the plug-in loaded hears from the device host.
@@ -17,12 +18,15 @@ void WindowPeers::TellHostApp(platform::MessageId message, platform::WParam w, p
     }
 }
 
-void WindowPeers::PostToTray(platform::MessageId message, platform::WParam w, platform::LParam l) {
+void WindowPeers::PostToTray(platform::MessageId message, platform::WParam w, platform::LParam l)
+{
     if (const auto tray = platform::FindWindowByName(TrayWindowName)) platform::PostMessage(tray, message, w, l);
 }
 
-void WindowPeers::CloseDisplay() {
-    if (const auto display = platform::FindWindowByName(DisplayWindowName)) platform::PostMessage(display, platform::WM_CLOSE);
+void WindowPeers::CloseDisplay()
+{
+    if (const auto display = platform::FindWindowByName(DisplayWindowName))
+        platform::PostMessage(display, platform::WM_CLOSE);
 }
 
 }  // namespace q72

@@ -13,4 +13,4 @@ namespace q72::platform {
 using ReadyFunction = std::function<void(bool serving)>;
 bool RunInBackground(const std::function<int(const ReadyFunction& ready)>& body);
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -33,8 +33,7 @@ public:
     // Waits until the signal is raised, one of the descriptors becomes readable
     // (their Readable flags say which) or the deadline passes; no deadline waits
     // without limit. A raised signal wins over the other reasons.
-    virtual WakeReason Wait(std::optional<Tick> deadline,
-                            std::span<WatchedDescriptor> descriptors = {}) = 0;
+    virtual WakeReason Wait(std::optional<Tick> deadline, std::span<WatchedDescriptor> descriptors = {}) = 0;
 };
 
 class Clock {

@@ -24,7 +24,7 @@ enum class SessionChange : uint32_t {
 struct DeviceNotice {
     enum class Kind { DeviceChange, SessionChange };
     Kind kind = Kind::DeviceChange;
-    uint32_t sessionCode = 0; // SessionChange only
+    uint32_t sessionCode = 0;  // SessionChange only
 };
 
 class DeviceNotifications {
@@ -41,4 +41,4 @@ public:
 // unplugged or told to lock the session.
 void BroadcastDeviceNotice(const DeviceNotice& notice);
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -24,8 +24,8 @@ public:
     // an output buffer of outputSize bytes. Returns the output buffer (always
     // outputSize bytes) when the driver completed the request, nothing when it
     // refused it or the device went away.
-    virtual std::optional<std::vector<uint8_t>> Control(
-        uint32_t code, std::span<const uint8_t> input, size_t outputSize) = 0;
+    virtual std::optional<std::vector<uint8_t>> Control(uint32_t code, std::span<const uint8_t> input,
+                                                        size_t outputSize) = 0;
 };
 
 // Opens the device at path for reading and writing; nullptr when it does not exist.
@@ -35,4 +35,4 @@ std::unique_ptr<DriverDevice> OpenDriverDevice(std::string_view path);
 // simulator in tests.
 using DriverDeviceOpener = std::function<std::unique_ptr<DriverDevice>(std::string_view path)>;
 
-} // namespace q72::platform
+}  // namespace q72::platform

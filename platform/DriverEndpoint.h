@@ -67,4 +67,4 @@ std::optional<HidIdentity> QueryDriverEndpointIdentity(std::string_view devicePa
 // one that stops has let go of all its clients.
 bool IsDriverEndpointServing(std::string_view devicePath);
 
-} // namespace q72::platform
+}  // namespace q72::platform

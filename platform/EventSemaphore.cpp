@@ -29,12 +29,11 @@ uint32_t NextHandle()
     return next.fetch_add(4);
 }
 
-} // namespace
+}  // namespace
 
 EventSemaphore::EventSemaphore(uint32_t initialCount, uint32_t maximumCount)
-    : m_count(initialCount < maximumCount ? initialCount : maximumCount)
-    , m_maximum(maximumCount)
-    , m_handle(NextHandle())
+    : m_count(initialCount < maximumCount ? initialCount : maximumCount), m_maximum(maximumCount),
+      m_handle(NextHandle())
 {
     auto& table = Handles();
     std::lock_guard lock(table.mutex);
@@ -52,8 +51,7 @@ bool EventSemaphore::Release(uint32_t count)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (count > m_maximum - m_count)
-            return false;
+        if (count > m_maximum - m_count) return false;
         m_count += count;
     }
     m_signalled.notify_all();
@@ -70,8 +68,7 @@ void EventSemaphore::Wait()
 bool EventSemaphore::WaitFor(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    if (!m_signalled.wait_for(lock, timeout, [this] { return m_count > 0; }))
-        return false;
+    if (!m_signalled.wait_for(lock, timeout, [this] { return m_count > 0; })) return false;
     --m_count;
     return true;
 }
@@ -90,4 +87,4 @@ bool EventSemaphore::ReleaseByHandle(uint32_t handle, uint32_t count)
     return found != table.live.end() && found->second->Release(count);
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

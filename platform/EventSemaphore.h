@@ -39,4 +39,4 @@ private:
     const uint32_t m_handle;
 };
 
-} // namespace q72::platform
+}  // namespace q72::platform

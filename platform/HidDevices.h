@@ -10,7 +10,7 @@
 namespace q72::platform {
 
 struct HidDevice {
-    std::string path; // the device interface path
+    std::string path;  // the device interface path
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     uint16_t versionNumber = 0;
@@ -18,4 +18,4 @@ struct HidDevice {
 
 std::vector<HidDevice> ListHidDevices();
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -64,12 +64,9 @@ std::optional<bool> TryTake(ThreadQueue& queue, Message& message, RemoveMessage 
 {
     HandlePendingSends(queue);
     switch (queue.TakePosted(message, remove)) {
-    case ThreadQueue::Take::Message:
-        return true;
-    case ThreadQueue::Take::Quit:
-        return false;
-    case ThreadQueue::Take::Nothing:
-        break;
+    case ThreadQueue::Take::Message: return true;
+    case ThreadQueue::Take::Quit: return false;
+    case ThreadQueue::Take::Nothing: break;
     }
     return std::nullopt;
 }

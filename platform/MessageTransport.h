@@ -39,8 +39,8 @@ public:
     // Starts a send; `done` is called once, from any thread, with the answer, or
     // with 0 when the peer goes away first. Answers an id for Abandon, or 0 when
     // the message could not leave (then `done` is never called).
-    virtual std::uint64_t StartSend(WindowHandle window, MessageId id, WParam w, LParam l,
-                                    const CopyData* copyData, Completion done) = 0;
+    virtual std::uint64_t StartSend(WindowHandle window, MessageId id, WParam w, LParam l, const CopyData* copyData,
+                                    Completion done) = 0;
     // The sender stopped waiting; a late answer is dropped.
     virtual void Abandon(std::uint64_t send) = 0;
 

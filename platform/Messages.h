@@ -32,7 +32,6 @@ struct CopyData {
     const void* Bytes = nullptr;
 };
 
-
 inline constexpr MessageId WM_NULL = 0x0000;
 inline constexpr MessageId WM_CREATE = 0x0001;
 inline constexpr MessageId WM_DESTROY = 0x0002;
@@ -133,10 +132,22 @@ constexpr LParam MakePointParameter(int x, int y)
     return static_cast<LParam>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
                                static_cast<std::uint16_t>(x));
 }
-constexpr int PointX(LParam l) { return static_cast<std::int16_t>(l & 0xFFFF); }
-constexpr int PointY(LParam l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
-constexpr std::uint16_t LowWord(std::uint64_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
-constexpr std::uint16_t HighWord(std::uint64_t value) { return static_cast<std::uint16_t>((value >> 16) & 0xFFFF); }
+constexpr int PointX(LParam l)
+{
+    return static_cast<std::int16_t>(l & 0xFFFF);
+}
+constexpr int PointY(LParam l)
+{
+    return static_cast<std::int16_t>((l >> 16) & 0xFFFF);
+}
+constexpr std::uint16_t LowWord(std::uint64_t value)
+{
+    return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+constexpr std::uint16_t HighWord(std::uint64_t value)
+{
+    return static_cast<std::uint16_t>((value >> 16) & 0xFFFF);
+}
 constexpr WParam MakeWParam(std::uint16_t low, std::uint16_t high)
 {
     return static_cast<WParam>(low) | (static_cast<WParam>(high) << 16);

@@ -74,8 +74,7 @@ LResult SendMessage(WindowHandle window, MessageId id, WParam w, LParam l)
     return wait.Until(std::nullopt).value_or(0);
 }
 
-LResult SendCopyData(WindowHandle window, WindowHandle from, std::uint64_t identifier,
-                     std::span<const std::byte> bytes)
+LResult SendCopyData(WindowHandle window, WindowHandle from, std::uint64_t identifier, std::span<const std::byte> bytes)
 {
     if (bytes.size() > UINT32_MAX) {
         return 0;

@@ -24,4 +24,4 @@ std::optional<RegistryKey> OpenKey(std::string_view path, RegistryStore& store =
 // Opens a key, creating it and its parents when missing.
 std::optional<RegistryKey> CreateKey(std::string_view path, RegistryStore& store = Registry());
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -29,11 +29,7 @@ std::uint32_t DwordFromValueBytes(std::span<const std::uint8_t, 4> bytes)
            std::uint32_t{bytes[3]} << 24;
 }
 
-RegistryKey::RegistryKey(RegistryStore& store, RegistryKeyPath path)
-    : m_store(&store)
-    , m_path(std::move(path))
-{
-}
+RegistryKey::RegistryKey(RegistryStore& store, RegistryKeyPath path) : m_store(&store), m_path(std::move(path)) {}
 
 std::optional<RegistryValue> RegistryKey::Query(std::string_view name) const
 {
@@ -43,11 +39,9 @@ std::optional<RegistryValue> RegistryKey::Query(std::string_view name) const
 std::size_t RegistryKey::ReadInto(std::string_view name, RegistryType type, std::span<std::uint8_t> destination) const
 {
     const auto value = Query(name);
-    if (!value || value->Type != type)
-        return 0;
+    if (!value || value->Type != type) return 0;
     const std::size_t count = std::min(value->Data.size(), destination.size());
-    if (count != 0)
-        std::memcpy(destination.data(), value->Data.data(), count);
+    if (count != 0) std::memcpy(destination.data(), value->Data.data(), count);
     return count;
 }
 
@@ -62,14 +56,12 @@ bool RegistryKey::ReadDword(std::string_view name, std::uint32_t& value) const
 std::optional<std::u16string> RegistryKey::ReadString(std::string_view name) const
 {
     const auto value = Query(name);
-    if (!value || value->Type != RegistryType::String)
-        return std::nullopt;
+    if (!value || value->Type != RegistryType::String) return std::nullopt;
     std::u16string text;
     // An odd last byte cannot form a unit and is dropped.
     for (std::size_t i = 0; i + 1 < value->Data.size(); i += 2) {
         const auto unit = static_cast<char16_t>(value->Data[i] | value->Data[i + 1] << 8);
-        if (unit == u'\0')
-            break;
+        if (unit == u'\0') break;
         text.push_back(unit);
     }
     return text;
@@ -95,30 +87,35 @@ bool RegistryKey::SetString(std::string_view name, std::u16string_view text)
     return Set(name, RegistryType::String, StringValueBytes(text));
 }
 
-bool RegistryKey::SetValues(std::span<const RegistryWrite> writes) { return m_store->SetValues(m_path, writes); }
+bool RegistryKey::SetValues(std::span<const RegistryWrite> writes)
+{
+    return m_store->SetValues(m_path, writes);
+}
 
-std::vector<std::string> RegistryKey::ValueNames() const { return m_store->ValueNames(m_path); }
+std::vector<std::string> RegistryKey::ValueNames() const
+{
+    return m_store->ValueNames(m_path);
+}
 
-std::vector<std::string> RegistryKey::SubkeyNames() const { return m_store->SubkeyNames(m_path); }
+std::vector<std::string> RegistryKey::SubkeyNames() const
+{
+    return m_store->SubkeyNames(m_path);
+}
 
 std::optional<RegistryKey> RegistryKey::OpenSubkey(std::string_view name) const
 {
-    if (name.empty() || name.find('\\') != std::string_view::npos)
-        return std::nullopt;
+    if (name.empty() || name.find('\\') != std::string_view::npos) return std::nullopt;
     auto child = m_path.Child(name);
-    if (!m_store->KeyExists(child))
-        return std::nullopt;
+    if (!m_store->KeyExists(child)) return std::nullopt;
     return RegistryKey(*m_store, std::move(child));
 }
 
 std::optional<RegistryKey> RegistryKey::CreateSubkey(std::string_view name) const
 {
-    if (name.empty() || name.find('\\') != std::string_view::npos)
-        return std::nullopt;
+    if (name.empty() || name.find('\\') != std::string_view::npos) return std::nullopt;
     auto child = m_path.Child(name);
-    if (!m_store->CreateKey(child))
-        return std::nullopt;
+    if (!m_store->CreateKey(child)) return std::nullopt;
     return RegistryKey(*m_store, std::move(child));
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

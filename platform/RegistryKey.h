@@ -54,4 +54,4 @@ private:
     RegistryKeyPath m_path;
 };
 
-} // namespace q72::platform
+}  // namespace q72::platform

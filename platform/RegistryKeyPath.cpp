@@ -15,9 +15,12 @@ constexpr HiveName HiveNames[] = {
     {"HKLM", "HKEY_LOCAL_MACHINE", RegistryHive::LocalMachine},
 };
 
-char FoldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-} // namespace
+}  // namespace
 
 std::string FoldRegistryName(std::string_view name)
 {
@@ -39,27 +42,21 @@ std::optional<RegistryKeyPath> RegistryKeyPath::Parse(std::string_view text)
     const auto hive = std::find_if(std::begin(HiveNames), std::end(HiveNames), [&](const HiveName& name) {
         return RegistryNamesEqual(hiveText, name.Short) || RegistryNamesEqual(hiveText, name.Long);
     });
-    if (hive == std::end(HiveNames))
-        return std::nullopt;
+    if (hive == std::end(HiveNames)) return std::nullopt;
 
     RegistryKeyPath path;
     path.Hive = hive->Hive;
-    if (separator == std::string_view::npos)
-        return path;
+    if (separator == std::string_view::npos) return path;
     std::string_view rest = text.substr(separator + 1);
-    if (rest.empty())
-        return path;
+    if (rest.empty()) return path;
     // A single trailing backslash is accepted, as the system's tools do.
-    if (rest.back() == '\\')
-        rest.remove_suffix(1);
+    if (rest.back() == '\\') rest.remove_suffix(1);
     while (true) {
         const auto next = rest.find('\\');
         const std::string_view part = rest.substr(0, next);
-        if (part.empty())
-            return std::nullopt;
+        if (part.empty()) return std::nullopt;
         path.Subkeys.emplace_back(part);
-        if (next == std::string_view::npos)
-            break;
+        if (next == std::string_view::npos) break;
         rest = rest.substr(next + 1);
     }
     return path;
@@ -82,4 +79,4 @@ RegistryKeyPath RegistryKeyPath::Child(std::string_view subkey) const
     return child;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -26,4 +26,4 @@ struct RegistryKeyPath {
 std::string FoldRegistryName(std::string_view name);
 bool RegistryNamesEqual(std::string_view a, std::string_view b);
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -13,9 +13,9 @@ namespace q72::platform {
 
 // The system's own type numbers, so that exported files and tools agree with it.
 enum class RegistryType : std::uint32_t {
-    String = 1, // REG_SZ: UTF-16LE text with its terminator
-    Binary = 3, // REG_BINARY
-    Dword = 4,  // REG_DWORD: 4 bytes, little-endian
+    String = 1,  // REG_SZ: UTF-16LE text with its terminator
+    Binary = 3,  // REG_BINARY
+    Dword = 4,   // REG_DWORD: 4 bytes, little-endian
 };
 
 struct RegistryValue {
@@ -50,8 +50,7 @@ public:
     virtual bool SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes)
     {
         bool written = true;
-        for (const auto& write : writes)
-            written = SetValue(key, write.Name, write.Type, write.Data) && written;
+        for (const auto& write : writes) written = SetValue(key, write.Name, write.Type, write.Data) && written;
         return written;
     }
     // Names in their created case, sorted without regard to case.
@@ -59,4 +58,4 @@ public:
     virtual std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) = 0;
 };
 
-} // namespace q72::platform
+}  // namespace q72::platform

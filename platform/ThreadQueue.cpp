@@ -155,8 +155,8 @@ void ThreadQueue::SetTimer(WindowHandle window, TimerId id, Tick period)
         return;
     }
     const Tick deadline = Clock::Current().Now() + period;
-    auto found = std::find_if(timers_.begin(), timers_.end(),
-                              [&](const Timer& t) { return t.Window == window && t.Id == id; });
+    auto found =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.Window == window && t.Id == id; });
     if (found != timers_.end()) {
         found->Period = period;
         found->Deadline = deadline;
@@ -169,8 +169,8 @@ void ThreadQueue::SetTimer(WindowHandle window, TimerId id, Tick period)
 bool ThreadQueue::KillTimer(WindowHandle window, TimerId id)
 {
     std::lock_guard lock(mutex_);
-    auto found = std::find_if(timers_.begin(), timers_.end(),
-                              [&](const Timer& t) { return t.Window == window && t.Id == id; });
+    auto found =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.Window == window && t.Id == id; });
     if (found == timers_.end()) {
         return false;
     }

@@ -18,8 +18,8 @@ using TimerId = std::uint64_t;
 struct CreateParameters {
     std::string ClassName;
     std::string Name;
-    WindowHandle Parent;     // null for a top-level window
-    void* Data = nullptr;    // for the creator's own use while WM_CREATE is handled
+    WindowHandle Parent;   // null for a top-level window
+    void* Data = nullptr;  // for the creator's own use while WM_CREATE is handled
 };
 
 class Window {

@@ -15,8 +15,7 @@ public:
     constexpr explicit WindowHandle(std::uint64_t value) : value_(value) {}
     constexpr WindowHandle(std::uint32_t process, std::uint32_t serial)
         : value_((static_cast<std::uint64_t>(process) << 32) | serial)
-    {
-    }
+    {}
 
     constexpr std::uint64_t Value() const { return value_; }
     constexpr std::uint32_t Process() const { return static_cast<std::uint32_t>(value_ >> 32); }

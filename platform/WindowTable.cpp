@@ -51,8 +51,8 @@ bool WindowTable::Create(Window& window, const CreateParameters& parameters)
         if (parent != nullptr) {
             parent->Children.push_back(handle);
         }
-        records_[handle] = Record{&window, parameters.ClassName, parameters.Name, parameters.Parent, {},
-                                  ThreadQueue::Current(), false};
+        records_[handle] = Record{
+            &window, parameters.ClassName, parameters.Name, parameters.Parent, {}, ThreadQueue::Current(), false};
         window.handle_ = handle;
     }
     if (topLevel) {

@@ -18,8 +18,12 @@ q72_install_packages() {
 }
 
 # q72_build DIR [cmake options...]: configure (once) and build with two jobs.
+# Compiles go through ccache when it is there; its cache lives in the user's
+# cache folder, so a second build of the same sources on this machine is quick.
 q72_build() {
   local dir=$1; shift
-  cmake -S "$REPO" -B "$dir" -G Ninja "$@" >/dev/null
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$REPO" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j2
 }

@@ -40,14 +40,16 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> values, double fraction) {
+double Percentile(std::vector<double> values, double fraction)
+{
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
 }
 
-double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
+{
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
@@ -55,7 +57,8 @@ double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point
 // this process, and Q72Hid started against it once the keyboard is there.
 class HostUnderTest {
 public:
-    HostUnderTest() {
+    HostUnderTest()
+    {
         const std::string runtime = folder_ + "/run";
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -69,15 +72,18 @@ public:
 
     // The host ends through its destruction sequence; the tray program it
     // started is closed too, so that nothing outlives the benchmark.
-    ~HostUnderTest() {
+    ~HostUnderTest()
+    {
         if (const auto window = platform::FindWindowByName(DeviceHostWindowName)) {
             platform::PostMessage(window, platform::WM_CLOSE);
             if (host_) host_->Wait(5s);
         }
-        if (const auto tray = platform::FindWindowByName(TrayWindowName)) platform::PostMessage(tray, platform::WM_CLOSE);
+        if (const auto tray = platform::FindWindowByName(TrayWindowName))
+            platform::PostMessage(tray, platform::WM_CLOSE);
     }
 
-    bool Ready() {
+    bool Ready()
+    {
         const auto end = SteadyClock::now() + 10s;
         while (SteadyClock::now() < end) {
             std::uint32_t present = 0;
@@ -98,7 +104,8 @@ public:
 
 private:
     // G1 of M1 presses and releases "a" once.
-    static void WriteSettings() {
+    static void WriteSettings()
+    {
         auto key = platform::CreateKey(SettingsKey);
         if (!key) return;
         auto directory = std::make_unique<ProfileDirectory>();
@@ -131,7 +138,8 @@ public:
     explicit FileFollower(const std::string& path) : path_(path) {}
     // Waits until a line with `text` has been appended, looking every 20 µs: a
     // busy loop would take one of the two cores from the processes it measures.
-    bool WaitFor(std::string_view text, std::chrono::milliseconds limit) {
+    bool WaitFor(std::string_view text, std::chrono::milliseconds limit)
+    {
         const auto end = SteadyClock::now() + limit;
         while (SteadyClock::now() < end) {
             std::ifstream in(path_);
@@ -152,7 +160,8 @@ private:
     std::size_t offset_ = 0;
 };
 
-void EventToFirstKey(benchmark::State& state) {
+void EventToFirstKey(benchmark::State& state)
+{
     HostUnderTest host;
     if (!host.Ready()) {
         state.SkipWithError("Q72Hid did not see the keyboard");
@@ -208,7 +217,8 @@ public:
 
 constexpr int MacroKeys = 200;
 
-std::vector<std::uint16_t> MacroDelays() {
+std::vector<std::uint16_t> MacroDelays()
+{
     std::mt19937 random(72);
     std::uniform_int_distribution<int> delay(20, 100);
     std::vector<std::uint16_t> delays(MacroKeys);
@@ -217,7 +227,8 @@ std::vector<std::uint16_t> MacroDelays() {
 }
 
 // Error of each key against the schedule that starts at the first key.
-std::vector<double> Errors(const std::vector<SteadyClock::time_point>& times, const std::vector<std::uint16_t>& delays) {
+std::vector<double> Errors(const std::vector<SteadyClock::time_point>& times, const std::vector<std::uint16_t>& delays)
+{
     std::vector<double> errors;
     double scheduled = 0;
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -227,7 +238,8 @@ std::vector<double> Errors(const std::vector<SteadyClock::time_point>& times, co
     return errors;
 }
 
-void Report(benchmark::State& state, const std::string& prefix, const std::vector<double>& errors) {
+void Report(benchmark::State& state, const std::string& prefix, const std::vector<double>& errors)
+{
     std::vector<double> absolute;
     for (double e : errors) absolute.push_back(std::fabs(e));
     state.counters[prefix + "_p50_ms"] = Percentile(absolute, 0.50);
@@ -235,7 +247,8 @@ void Report(benchmark::State& state, const std::string& prefix, const std::vecto
     state.counters[prefix + "_drift_ms"] = errors.empty() ? 0 : errors.back();
 }
 
-void MacroTiming(benchmark::State& state) {
+void MacroTiming(benchmark::State& state)
+{
     const auto delays = MacroDelays();
     auto hostState = std::make_unique<HostState>();
     KeyRecord& record = hostState->Image.Records[0][0];
@@ -277,7 +290,8 @@ struct ProcessFigures {
     double contextSwitches = 0;  // voluntary and involuntary, all threads
 };
 
-ProcessFigures ReadFigures(platform::ProcessId process) {
+ProcessFigures ReadFigures(platform::ProcessId process)
+{
     ProcessFigures figures;
     const std::string base = "/proc/" + std::to_string(process);
     std::ifstream status(base + "/status");
@@ -305,7 +319,8 @@ ProcessFigures ReadFigures(platform::ProcessId process) {
     return figures;
 }
 
-void IdleHost(benchmark::State& state) {
+void IdleHost(benchmark::State& state)
+{
     HostUnderTest host;
     if (!host.Ready()) {
         state.SkipWithError("Q72Hid did not see the keyboard");

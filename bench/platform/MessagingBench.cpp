@@ -70,8 +70,9 @@ void CrossProcessSendRoundTrip(benchmark::State& state)
     if (!microseconds.empty()) {
         std::sort(microseconds.begin(), microseconds.end());
         auto at = [&](double fraction) {
-            return microseconds[std::min(microseconds.size() - 1,
-                                         static_cast<std::size_t>(fraction * static_cast<double>(microseconds.size())))];
+            return microseconds[std::min(
+                microseconds.size() - 1,
+                static_cast<std::size_t>(fraction * static_cast<double>(microseconds.size())))];
         };
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);

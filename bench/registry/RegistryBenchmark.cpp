@@ -30,8 +30,7 @@ public:
     {
         const char* base = std::getenv("Q72_BENCH_FOLDER");
         std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "q72-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
+        if (!::mkdtemp(pattern.data())) std::abort();
         m_path = pattern;
     }
     ~StoreFolder()
@@ -102,8 +101,7 @@ void Load(platform::RegistryStore& store, Settings& settings)
     key->ReadDword(RegistryValues::CurrentProfile, settings.CurrentProfile);
     key->ReadDword(RegistryValues::CurrentMode, settings.CurrentMode);
     const auto& entry = settings.Directory->Entries[settings.CurrentProfile % ProfileEntryCapacity];
-    key->ReadInto(ReadTextFieldUtf8(entry.ValueName), platform::RegistryType::Binary,
-                  WritableBytesOf(*settings.Image));
+    key->ReadInto(ReadTextFieldUtf8(entry.ValueName), platform::RegistryType::Binary, WritableBytesOf(*settings.Image));
 }
 
 template <void (*SaveFunction)(platform::RegistryStore&, const Settings&)>
@@ -135,7 +133,7 @@ void SettingsLoad(benchmark::State& state)
 }
 BENCHMARK(SettingsLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-} // namespace q72
+}  // namespace
+}  // namespace q72
 
 BENCHMARK_MAIN();

@@ -37,6 +37,6 @@ void RenderAssignKeysPage(benchmark::State& state)
 }
 BENCHMARK(RenderAssignKeysPage)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -32,7 +32,8 @@ protected:
             Canvas& canvas = CanvasOf(w);
             canvas.Blit(Background, {0, 0});
             canvas.DrawText(u"Assign keys: G1 plays the macro \"Reload\" once", {20, 470, 600, 500}, title,
-                            colours::White, TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
+                            colours::White,
+                            TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
             return 0;
         }
         return Widget::WindowProc(id, w, l);
@@ -53,7 +54,8 @@ protected:
     {
         canvas.Blit(state.Held ? Down : Normal, {0, 0});
         canvas.DrawText(Text(), ClientRect(), CaptionFont, colours::White,
-                        TextFormat::Centre | TextFormat::VerticalCentre | TextFormat::SingleLine | TextFormat::EndEllipsis);
+                        TextFormat::Centre | TextFormat::VerticalCentre | TextFormat::SingleLine |
+                            TextFormat::EndEllipsis);
     }
 };
 
@@ -88,5 +90,5 @@ void RepaintPage(benchmark::State& state)
 }
 BENCHMARK(RepaintPage)->Unit(benchmark::kMillisecond);
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

@@ -13,7 +13,8 @@ Bitmap PagePicture()
     for (int y = 0; y < page.Height(); ++y)
         for (int x = 0; x < page.Width(); ++x) {
             const auto noise = static_cast<std::uint8_t>((x * 7919 + y * 104729) % 23);
-            page.SetPixel(x, y, Colour::Rgb(std::uint8_t(x / 4 + noise), std::uint8_t(y / 3), std::uint8_t((x ^ y) & 0x3F)));
+            page.SetPixel(x, y,
+                          Colour::Rgb(std::uint8_t(x / 4 + noise), std::uint8_t(y / 3), std::uint8_t((x ^ y) & 0x3F)));
         }
     return page;
 }
@@ -29,5 +30,5 @@ void DecodePageJpeg(benchmark::State& state)
 }
 BENCHMARK(DecodePageJpeg)->Unit(benchmark::kMillisecond);
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

@@ -19,8 +19,8 @@ constexpr int Modes = 3;
 constexpr int Keys = 18;
 constexpr int MacroEvents = 1360;
 constexpr const char16_t* Lighting[] = {u"color", u"LedMode", u"LightFX", u"PWM", u"Idle", u"PulseSpeed"};
-constexpr const char16_t* KeyFields[] = {u"LoopType", u"ButtonFunction", u"ButtonID", u"DefaultDelayTime",
-                                         u"DelayType", u"FixMacroDelay", u"LaunchPath", u"LoopNumber",
+constexpr const char16_t* KeyFields[] = {u"LoopType",  u"ButtonFunction",  u"ButtonID",   u"DefaultDelayTime",
+                                         u"DelayType", u"FixMacroDelay",   u"LaunchPath", u"LoopNumber",
                                          u"MacroName", u"RandomDelayTime", u"MacroInfo"};
 
 std::u16string Number(long n)
@@ -48,8 +48,7 @@ struct ProfileFile {
         Add(document, u"Info", u"DravoProfile");
         for (int m = 0; m < Modes; ++m) {
             std::u16string mode = u"M" + Number(m) + u"_";
-            for (const char16_t* field : Lighting)
-                Add(document, mode + field, Number(random() % 256));
+            for (const char16_t* field : Lighting) Add(document, mode + field, Number(random() % 256));
             for (int k = 0; k < Keys; ++k) {
                 std::u16string key = mode + u"P" + Number(k) + u"_";
                 for (const char16_t* field : KeyFields) {
@@ -81,8 +80,7 @@ struct ProfileFile {
     {
         static constexpr char16_t Hex[] = u"0123456789abcdef";
         std::u16string run;
-        for (int j = 0; j < MacroEvents * 6; ++j)
-            run += Hex[random() % 16];
+        for (int j = 0; j < MacroEvents * 6; ++j) run += Hex[random() % 16];
         return run;
     }
 };

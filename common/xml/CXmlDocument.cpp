@@ -23,12 +23,14 @@ using Number = XmlResultLog::Number;
 constexpr uintmax_t MaxFileSize = uintmax_t(1) << 30;
 constexpr std::u16string_view LineBreak = u"\r\n";
 
-std::u16string SystemMessage(int error) { return Utf8ToUtf16(std::strerror(error)); }
+std::u16string SystemMessage(int error)
+{
+    return Utf8ToUtf16(std::strerror(error));
+}
 
 bool IsValidName(std::u16string_view name)
 {
-    if (name.empty() || !XmlTokenizer::IsNameStart(name[0]))
-        return false;
+    if (name.empty() || !XmlTokenizer::IsNameStart(name[0])) return false;
     return name.find_first_of(u" \t\r\n/<>=\"'&") == name.npos;
 }
 
@@ -73,13 +75,13 @@ bool CXmlDocument::LoadFile(const std::filesystem::path& path)
     uintmax_t size = file ? std::filesystem::file_size(path, sizeError) : 0;
     if (!file || sizeError || size > MaxFileSize) {
         int error = !file ? errno : sizeError ? sizeError.value() : EFBIG;
-        log_.Add(u"file_error", XmlResultLog::Attribute {u"msg", SystemMessage(error ? error : EIO)});
+        log_.Add(u"file_error", XmlResultLog::Attribute{u"msg", SystemMessage(error ? error : EIO)});
         return false;
     }
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
     file.read(reinterpret_cast<char*>(buffer.get()), std::streamsize(size));
     std::span<const uint8_t> bytes(buffer.get(), size_t(file.gcount()));
-    log_.Add(u"read", {}, Number {u"length", bytes.size()});
+    log_.Add(u"read", {}, Number{u"length", bytes.size()});
     XmlFileCodec::Decoded decoded = XmlFileCodec::Decode(bytes, log_);
     text_ = std::move(decoded.text);
     flags_ |= decoded.flags;
@@ -96,21 +98,18 @@ bool CXmlDocument::SaveFile(const std::filesystem::path& path)
     partial += u".part";
     errno = 0;
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file)
-        file.close();
+    if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file) file.close();
     std::error_code renameError;
-    if (file)
-        std::filesystem::rename(partial, path, renameError);
+    if (file) std::filesystem::rename(partial, path, renameError);
     if (!file || renameError) {
         int error = renameError ? renameError.value() : errno;
-        log_.Add(u"file_error", XmlResultLog::Attribute {u"msg", SystemMessage(error ? error : EIO)});
+        log_.Add(u"file_error", XmlResultLog::Attribute{u"msg", SystemMessage(error ? error : EIO)});
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);
         return false;
     }
-    log_.Add(u"write", {}, Number {u"length", bytes.size()});
+    log_.Add(u"write", {}, Number{u"length", bytes.size()});
     return true;
 }
 
@@ -123,8 +122,7 @@ void CXmlDocument::ResetPosition()
 
 std::u16string_view CXmlDocument::NameOf(uint32_t element) const
 {
-    if (element == 0 || element >= index_.Count())
-        return {};
+    if (element == 0 || element >= index_.Count()) return {};
     return XmlParser::TagName(text_, index_[element].start);
 }
 
@@ -132,15 +130,12 @@ std::u16string_view CXmlDocument::NameOf(uint32_t element) const
 // which turns most names of another length away before any comparison.
 bool CXmlDocument::NameMatches(uint32_t element, std::u16string_view name) const
 {
-    if (name.empty())
-        return true;
+    if (name.empty()) return true;
     size_t nameStart = size_t(index_[element].start) + 1;
     size_t after = nameStart + name.size();
-    if (after >= text_.size())
-        return false;
+    if (after >= text_.size()) return false;
     char16_t next = text_[after];
-    if (!XmlTokenizer::IsSpace(next) && next != u'/' && next != u'>')
-        return false;
+    if (!XmlTokenizer::IsSpace(next) && next != u'/' && next != u'>') return false;
     return std::u16string_view(text_).substr(nameStart, name.size()) == name;
 }
 
@@ -148,11 +143,9 @@ bool CXmlDocument::NameMatches(uint32_t element, std::u16string_view name) const
 // name; 0 for none.
 uint32_t CXmlDocument::FirstMatch(uint32_t from, std::u16string_view name) const
 {
-    if (name.starts_with(u'/'))
-        return 0;
+    if (name.starts_with(u'/')) return 0;
     for (uint32_t e = from; e != 0; e = index_[e].nextSibling) {
-        if (NameMatches(e, name))
-            return e;
+        if (NameMatches(e, name)) return e;
     }
     return 0;
 }
@@ -160,8 +153,7 @@ uint32_t CXmlDocument::FirstMatch(uint32_t from, std::u16string_view name) const
 bool CXmlDocument::FindNext(std::u16string_view name)
 {
     uint32_t found = FirstMatch(current_ ? index_[current_].nextSibling : index_[parent_].firstChild, name);
-    if (found == 0)
-        return false;
+    if (found == 0) return false;
     current_ = found;
     child_ = 0;
     return true;
@@ -169,19 +161,16 @@ bool CXmlDocument::FindNext(std::u16string_view name)
 
 bool CXmlDocument::FindChild(std::u16string_view name)
 {
-    if (current_ == 0 && !FindNext())
-        return false;
+    if (current_ == 0 && !FindNext()) return false;
     uint32_t found = FirstMatch(child_ ? index_[child_].nextSibling : index_[current_].firstChild, name);
-    if (found == 0)
-        return false;
+    if (found == 0) return false;
     child_ = found;
     return true;
 }
 
 bool CXmlDocument::StepInto()
 {
-    if (current_ == 0)
-        return false;
+    if (current_ == 0) return false;
     parent_ = current_;
     current_ = child_;
     child_ = 0;
@@ -191,8 +180,7 @@ bool CXmlDocument::StepInto()
 size_t CXmlDocument::StartTagLength(const ElementRecord& r) const
 {
     size_t stored = ElementIndex::StoredStartTagLength(r);
-    if (stored < ElementIndex::MaxStartTagLength)
-        return stored;
+    if (stored < ElementIndex::MaxStartTagLength) return stored;
     size_t gt = XmlTokenizer::FindStartTagEnd(text_, r.start + 1);
     return gt == text_.npos ? stored : gt + 1 - r.start;
 }
@@ -202,44 +190,36 @@ size_t CXmlDocument::StartTagLength(const ElementRecord& r) const
 size_t CXmlDocument::EndTagLength(const ElementRecord& r) const
 {
     size_t stored = ElementIndex::StoredEndTagLength(r);
-    if (stored < ElementIndex::MaxEndTagLength || r.length == 0)
-        return stored;
+    if (stored < ElementIndex::MaxEndTagLength || r.length == 0) return stored;
     size_t lt = text_.rfind(u'<', r.start + r.length - 1);
     return lt == text_.npos || lt < r.start ? stored : r.start + r.length - lt;
 }
 
 std::u16string CXmlDocument::TextOf(uint32_t element) const
 {
-    if (element == 0 || element >= index_.Count())
-        return {};
+    if (element == 0 || element >= index_.Count()) return {};
     const ElementRecord& r = index_[element];
-    if ((r.flagsAndLevel & (EmptyTagFlag | UnendedFlag)) || r.firstChild != 0)
-        return {};
+    if ((r.flagsAndLevel & (EmptyTagFlag | UnendedFlag)) || r.firstChild != 0) return {};
     size_t startTag = StartTagLength(r), endTag = EndTagLength(r);
-    if (startTag + endTag > r.length || size_t(r.start) + r.length > text_.size())
-        return {};
+    if (startTag + endTag > r.length || size_t(r.start) + r.length > text_.size()) return {};
     return ReadContent(std::u16string_view(text_).substr(r.start + startTag, r.length - startTag - endTag));
 }
 
 size_t CXmlDocument::AfterLineBreak(size_t offset) const
 {
-    if (std::u16string_view(text_).substr(offset).starts_with(LineBreak))
-        return offset + LineBreak.size();
-    if (offset < text_.size() && text_[offset] == u'\n')
-        return offset + 1;
+    if (std::u16string_view(text_).substr(offset).starts_with(LineBreak)) return offset + LineBreak.size();
+    if (offset < text_.size() && text_[offset] == u'\n') return offset + 1;
     return offset;
 }
 
 bool CXmlDocument::AppendElement(std::u16string_view name, std::u16string_view value)
 {
-    if (!IsValidName(name))
-        return false;
+    if (!IsValidName(name)) return false;
     bool empty = value.empty();
     std::u16string markup = u"<" + std::u16string(name);
     markup += empty ? u"/>" : u">" + EscapeText(value) + u"</" + std::u16string(name) + u">";
     markup += LineBreak;
-    if (text_.size() + markup.size() + name.size() * 2 + 16 > MaxFileSize)
-        return false;
+    if (text_.size() + markup.size() + name.size() * 2 + 16 > MaxFileSize) return false;
 
     uint32_t parent = current_ ? index_[current_].parent : parent_;
     const ElementRecord& p = index_[parent];
@@ -314,8 +294,7 @@ uint32_t CXmlDocument::InsertElement(size_t at, uint32_t parent, std::u16string_
 void CXmlDocument::ShiftAfter(size_t at, ptrdiff_t delta, uint32_t innermost)
 {
     for (uint32_t r = 1; r < index_.Count(); ++r) {
-        if (index_[r].start >= at)
-            index_[r].start = static_cast<uint32_t>(index_[r].start + delta);
+        if (index_[r].start >= at) index_[r].start = static_cast<uint32_t>(index_[r].start + delta);
     }
     for (uint32_t a = innermost; a != 0; a = index_[a].parent)
         index_[a].length = static_cast<uint32_t>(index_[a].length + delta);

@@ -12,8 +12,7 @@ public:
     Iconv(const std::string& to, const std::string& from) : handle_(iconv_open(to.c_str(), from.c_str())) {}
     ~Iconv()
     {
-        if (Valid())
-            iconv_close(handle_);
+        if (Valid()) iconv_close(handle_);
     }
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
@@ -37,12 +36,10 @@ public:
             out.append(buffer, outPtr - buffer);
             in.remove_prefix(in.size() - inLeft);
             if (result != size_t(-1)) {
-                if (in.empty())
-                    return Stop::Done;
+                if (in.empty()) return Stop::Done;
                 continue;
             }
-            if (error == E2BIG)
-                continue;
+            if (error == E2BIG) continue;
             return error == EINVAL ? Stop::Incomplete : Stop::Invalid;
         }
     }
@@ -71,46 +68,44 @@ std::string ToLittleEndianBytes(std::u16string_view text)
 
 }  // namespace
 
-bool CharsetConverter::Knows(const std::string& charset) { return Iconv("UTF-16LE", charset).Valid(); }
+bool CharsetConverter::Knows(const std::string& charset)
+{
+    return Iconv("UTF-16LE", charset).Valid();
+}
 
 std::optional<std::u16string> CharsetConverter::ToUtf16(std::span<const uint8_t> bytes, const std::string& charset)
 {
     Iconv converter("UTF-16LE", charset);
-    if (!converter.Valid())
-        return std::nullopt;
+    if (!converter.Valid()) return std::nullopt;
     std::string_view in(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string out;
     out.reserve(bytes.size() * 2);
     static constexpr std::string_view Replacement = "\xFD\xFF";  // U+FFFD, little-endian
     for (;;) {
         Iconv::Stop stop = converter.Convert(in, out);
-        if (stop == Iconv::Stop::Done)
-            break;
+        if (stop == Iconv::Stop::Done) break;
         out += Replacement;
-        if (stop == Iconv::Stop::Incomplete)
-            break;
+        if (stop == Iconv::Stop::Incomplete) break;
         in.remove_prefix(1);
     }
     return FromLittleEndianBytes(out);
 }
 
-std::optional<CharsetConverter::Encoded> CharsetConverter::FromUtf16(std::u16string_view text, const std::string& charset)
+std::optional<CharsetConverter::Encoded> CharsetConverter::FromUtf16(std::u16string_view text,
+                                                                     const std::string& charset)
 {
     Iconv converter(charset, "UTF-16LE");
-    if (!converter.Valid())
-        return std::nullopt;
+    if (!converter.Valid()) return std::nullopt;
     std::string units = ToLittleEndianBytes(text);
     std::string_view in(units);
     Encoded encoded;
     encoded.bytes.reserve(text.size());
     for (;;) {
         Iconv::Stop stop = converter.Convert(in, encoded.bytes);
-        if (stop == Iconv::Stop::Done)
-            break;
+        if (stop == Iconv::Stop::Done) break;
         encoded.lossy = true;
         encoded.bytes += '?';
-        if (stop == Iconv::Stop::Incomplete)
-            break;
+        if (stop == Iconv::Stop::Incomplete) break;
         in.remove_prefix(2);
     }
     std::string_view flush;

@@ -6,7 +6,10 @@
 
 namespace q72 {
 
-ElementIndex::ElementIndex() { Reset(0); }
+ElementIndex::ElementIndex()
+{
+    Reset(0);
+}
 
 void ElementIndex::Reset(size_t expected)
 {
@@ -27,10 +30,9 @@ uint32_t ElementIndex::Append()
     }
     uint32_t page = count_ >> 16;
     uint32_t slot = count_ & 0xFFFF;
-    if (page == pages_.size() || slot == pageSizes_[page])
-        Grow();
+    if (page == pages_.size() || slot == pageSizes_[page]) Grow();
     ElementRecord& r = pages_[page][slot];
-    r = ElementRecord {};
+    r = ElementRecord{};
     return count_++;
 }
 

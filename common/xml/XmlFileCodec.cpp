@@ -25,13 +25,15 @@ namespace {
 using Number = XmlResultLog::Number;
 using Attribute = XmlResultLog::Attribute;
 
-std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(std::string_view ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 std::string Narrow(std::u16string_view ascii)
 {
     std::string out;
-    for (char16_t c : ascii)
-        out += c < 0x80 ? char(c) : '?';
+    for (char16_t c : ascii) out += c < 0x80 ? char(c) : '?';
     return out;
 }
 
@@ -47,16 +49,18 @@ std::optional<Charset> ResolveCharset(std::u16string_view name)
 {
     if (auto codePage = CharsetTable::CodePageFor(name)) {
         std::string converter = CharsetTable::ConverterName(*codePage);
-        if (!converter.empty() && CharsetConverter::Knows(converter))
-            return Charset {converter, std::u16string(name)};
+        if (!converter.empty() && CharsetConverter::Knows(converter)) return Charset{converter, std::u16string(name)};
     }
     bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c > u' ' && c < 0x7F; });
     if (!name.empty() && ascii && CharsetConverter::Knows(Narrow(name)))
-        return Charset {Narrow(name), std::u16string(name)};
+        return Charset{Narrow(name), std::u16string(name)};
     return std::nullopt;
 }
 
-bool IsUtf16(const Charset& c) { return c.converter.starts_with("UTF-16") || c.converter.starts_with("UCS-2"); }
+bool IsUtf16(const Charset& c)
+{
+    return c.converter.starts_with("UTF-16") || c.converter.starts_with("UCS-2");
+}
 
 // The test of a file that declares nothing: lead bytes announce how many
 // continuation bytes follow, and every one of those must have its top bit set.
@@ -64,16 +68,12 @@ bool LooksLikeUtf8(std::span<const uint8_t> bytes)
 {
     for (size_t i = 0; i < bytes.size(); ++i) {
         uint8_t b = bytes[i];
-        if (b == 0)
-            return true;
-        if (!(b & 0x80))
-            continue;
+        if (b == 0) return true;
+        if (!(b & 0x80)) continue;
         size_t follow = !(b & 0x20) ? 1 : !(b & 0x10) ? 2 : !(b & 0x08) ? 3 : 0;
-        if (follow == 0)
-            return false;
+        if (follow == 0) return false;
         for (size_t k = 1; k <= follow; ++k)
-            if (i + k >= bytes.size() || !(bytes[i + k] & 0x80))
-                return false;
+            if (i + k >= bytes.size() || !(bytes[i + k] & 0x80)) return false;
         i += follow;
     }
     return true;
@@ -94,8 +94,7 @@ void RemoveNulls(Container& units, XmlResultLog& log)
 {
     size_t before = units.size();
     units.erase(std::remove(units.begin(), units.end(), 0), units.end());
-    if (units.size() != before)
-        log.Add(u"nulls_removed", {}, Number {u"count", before - units.size()});
+    if (units.size() != before) log.Add(u"nulls_removed", {}, Number{u"count", before - units.size()});
 }
 
 // ASCII runs, the bulk of any XML file, are widened in place; only the
@@ -110,21 +109,17 @@ std::u16string DecodeUtf8(std::span<const uint8_t> bytes)
         const __m128i zero = _mm_setzero_si128();
         while (i + 16 <= bytes.size()) {
             __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-            if (_mm_movemask_epi8(chunk) != 0)
-                break;
+            if (_mm_movemask_epi8(chunk) != 0) break;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(text.data() + length), _mm_unpacklo_epi8(chunk, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(text.data() + length + 8), _mm_unpackhi_epi8(chunk, zero));
             i += 16;
             length += 16;
         }
 #endif
-        while (i < bytes.size() && bytes[i] < 0x80)
-            text[length++] = bytes[i++];
+        while (i < bytes.size() && bytes[i] < 0x80) text[length++] = bytes[i++];
         size_t start = i;
-        while (i < bytes.size() && bytes[i] >= 0x80)
-            ++i;
-        if (i == start)
-            continue;
+        while (i < bytes.size() && bytes[i] >= 0x80) ++i;
+        if (i == start) continue;
         std::u16string decoded = Utf8ToUtf16({reinterpret_cast<const char*>(bytes.data() + start), i - start});
         std::copy(decoded.begin(), decoded.end(), text.begin() + length);
         length += decoded.size();
@@ -135,12 +130,10 @@ std::u16string DecodeUtf8(std::span<const uint8_t> bytes)
 
 std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian, XmlResultLog& log)
 {
-    if (bytes.size() % 2)
-        log.Add(u"truncation_error", {}, Number {u"length", bytes.size()});
+    if (bytes.size() % 2) log.Add(u"truncation_error", {}, Number{u"length", bytes.size()});
     std::u16string text = Utf16Units(bytes, bigEndian);
     RemoveNulls(text, log);
-    if (bigEndian)
-        log.Add(u"endian_swap");
+    if (bigEndian) log.Add(u"endian_swap");
     return text;
 }
 
@@ -154,24 +147,24 @@ std::u16string Decode8Bit(std::span<const uint8_t> bytes, std::u16string declare
         bytes = withoutNulls;
     }
     std::optional<Charset> charset;
-    if (!declared.empty())
-        charset = ResolveCharset(declared);
+    if (!declared.empty()) charset = ResolveCharset(declared);
     // A UTF-16 name in a file whose declaration just read as 8-bit text
     // cannot be right; the bytes are taken as UTF-8 instead.
-    if (charset && IsUtf16(*charset))
-        charset = Charset {"UTF-8", u"UTF-8"};
+    if (charset && IsUtf16(*charset)) charset = Charset{"UTF-8", u"UTF-8"};
     if (!charset && LooksLikeUtf8(bytes)) {
         log.Add(u"utf8_detection");
-        charset = Charset {"UTF-8", u"UTF-8"};
+        charset = Charset{"UTF-8", u"UTF-8"};
     }
     if (!charset) {
         std::string ansi = CharsetTable::ConverterName(platform::SystemAnsiCodePage());
-        charset = Charset {ansi, Widen(ansi)};
+        charset = Charset{ansi, Widen(ansi)};
     }
     // UTF-8, by far the most common, is decoded directly rather than through
     // a converter.
-    std::u16string text = charset->converter == "UTF-8" ? DecodeUtf8(bytes) : CharsetConverter::ToUtf16(bytes, charset->converter).value_or(std::u16string());
-    log.Add(u"converted_to", Attribute {u"encoding", charset->name}, Number {u"length", text.size()});
+    std::u16string text = charset->converter == "UTF-8"
+                              ? DecodeUtf8(bytes)
+                              : CharsetConverter::ToUtf16(bytes, charset->converter).value_or(std::u16string());
+    log.Add(u"converted_to", Attribute{u"encoding", charset->name}, Number{u"length", text.size()});
     return text;
 }
 
@@ -181,8 +174,7 @@ std::optional<std::u16string_view> AttributeValue(std::u16string_view tag, std::
 {
     size_t i = 0;
     auto skipSpace = [&] {
-        while (i < tag.size() && XmlTokenizer::IsSpace(tag[i]))
-            ++i;
+        while (i < tag.size() && XmlTokenizer::IsSpace(tag[i])) ++i;
     };
     while (i < tag.size()) {
         skipSpace();
@@ -201,16 +193,13 @@ std::optional<std::u16string_view> AttributeValue(std::u16string_view tag, std::
         if (i < tag.size() && (tag[i] == u'"' || tag[i] == u'\'')) {
             valueStart = i + 1;
             valueEnd = tag.find(tag[i], valueStart);
-            if (valueEnd == tag.npos)
-                valueEnd = tag.size();
+            if (valueEnd == tag.npos) valueEnd = tag.size();
             i = std::min(valueEnd + 1, tag.size());
         } else {
-            while (i < tag.size() && !XmlTokenizer::IsSpace(tag[i]) && tag[i] != u'>')
-                ++i;
+            while (i < tag.size() && !XmlTokenizer::IsSpace(tag[i]) && tag[i] != u'>') ++i;
             valueEnd = i;
         }
-        if (EqualsIgnoringAsciiCase(name, wanted))
-            return tag.substr(valueStart, valueEnd - valueStart);
+        if (EqualsIgnoringAsciiCase(name, wanted)) return tag.substr(valueStart, valueEnd - valueStart);
     }
     return std::nullopt;
 }
@@ -223,16 +212,13 @@ std::u16string CharsetOfContentType(std::u16string_view content)
                    [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; });
     for (size_t at = folded.find(u"charset"); at != folded.npos; at = folded.find(u"charset", at + 1)) {
         size_t i = at + 7;
-        while (i < content.size() && XmlTokenizer::IsSpace(content[i]))
-            ++i;
-        if (i >= content.size() || content[i] != u'=')
-            continue;
+        while (i < content.size() && XmlTokenizer::IsSpace(content[i])) ++i;
+        if (i >= content.size() || content[i] != u'=') continue;
         ++i;
-        while (i < content.size() && XmlTokenizer::IsSpace(content[i]))
-            ++i;
+        while (i < content.size() && XmlTokenizer::IsSpace(content[i])) ++i;
         size_t end = i;
-        while (end < content.size() && !XmlTokenizer::IsSpace(content[end]) && content[end] != u';'
-               && content[end] != u'"' && content[end] != u'\'')
+        while (end < content.size() && !XmlTokenizer::IsSpace(content[end]) && content[end] != u';' &&
+               content[end] != u'"' && content[end] != u'\'')
             ++end;
         return std::u16string(content.substr(i, end - i));
     }
@@ -246,32 +232,26 @@ std::u16string HtmlMetaCharset(std::u16string_view text)
     bool seenHtml = false;
     while (tokens.Next(t)) {
         bool start = t.kind == TokenKind::StartTag || t.kind == TokenKind::EmptyElementTag;
-        if (!start && t.kind != TokenKind::EndTag)
-            continue;
+        if (!start && t.kind != TokenKind::EndTag) continue;
         std::u16string_view name = t.kind == TokenKind::EndTag ? text.substr(t.start + 2, t.nameEnd - t.start - 2)
-                                                                : XmlParser::TagName(text, t.start);
+                                                               : XmlParser::TagName(text, t.start);
         if (!seenHtml) {
-            if (!start || !EqualsIgnoringAsciiCase(name, u"html"))
-                return {};
+            if (!start || !EqualsIgnoringAsciiCase(name, u"html")) return {};
             seenHtml = true;
             continue;
         }
         if (t.kind == TokenKind::EndTag) {
-            if (EqualsIgnoringAsciiCase(name, u"head"))
-                return {};
+            if (EqualsIgnoringAsciiCase(name, u"head")) return {};
             continue;
         }
-        if (EqualsIgnoringAsciiCase(name, u"body"))
-            return {};
-        if (!EqualsIgnoringAsciiCase(name, u"meta"))
-            continue;
+        if (EqualsIgnoringAsciiCase(name, u"body")) return {};
+        if (!EqualsIgnoringAsciiCase(name, u"meta")) continue;
         std::u16string_view attributes = text.substr(t.nameEnd, t.end - 1 - t.nameEnd);
         auto equiv = AttributeValue(attributes, u"http-equiv");
         auto content = AttributeValue(attributes, u"content");
         if (equiv && content && EqualsIgnoringAsciiCase(*equiv, u"Content-Type")) {
             std::u16string charset = CharsetOfContentType(*content);
-            if (!charset.empty())
-                return charset;
+            if (!charset.empty()) return charset;
         }
     }
     return {};
@@ -281,8 +261,8 @@ std::u16string HtmlMetaCharset(std::u16string_view text)
 
 std::u16string XmlFileCodec::DeclaredEncoding(std::u16string_view text)
 {
-    if (text.size() >= 6 && text.starts_with(u"<?") && EqualsIgnoringAsciiCase(text.substr(2, 3), u"xml")
-        && (XmlTokenizer::IsSpace(text[5]) || text[5] == u'?')) {
+    if (text.size() >= 6 && text.starts_with(u"<?") && EqualsIgnoringAsciiCase(text.substr(2, 3), u"xml") &&
+        (XmlTokenizer::IsSpace(text[5]) || text[5] == u'?')) {
         size_t end = text.find(u"?>");
         std::u16string_view declaration = text.substr(5, end == text.npos ? text.npos : end - 5);
         return std::u16string(AttributeValue(declaration, u"encoding").value_or(u""));
@@ -295,17 +275,14 @@ XmlFileCodec::Decoded XmlFileCodec::Decode(std::span<const uint8_t> bytes, XmlRe
     auto marked = [&](std::initializer_list<uint8_t> mark) {
         return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
     };
-    if (marked({0xEF, 0xBB, 0xBF}))
-        return {Decode8Bit(bytes.subspan(3), u"UTF-8", log), Utf8ByteOrderMark};
-    if (marked({0xFF, 0xFE}))
-        return {DecodeUtf16(bytes.subspan(2), false, log), Utf16LEByteOrderMark};
-    if (marked({0xFE, 0xFF}))
-        return {DecodeUtf16(bytes.subspan(2), true, log), Utf16BEByteOrderMark};
+    if (marked({0xEF, 0xBB, 0xBF})) return {Decode8Bit(bytes.subspan(3), u"UTF-8", log), Utf8ByteOrderMark};
+    if (marked({0xFF, 0xFE})) return {DecodeUtf16(bytes.subspan(2), false, log), Utf16LEByteOrderMark};
+    if (marked({0xFE, 0xFF})) return {DecodeUtf16(bytes.subspan(2), true, log), Utf16BEByteOrderMark};
 
     std::span<const uint8_t> window = bytes.first(std::min(bytes.size(), DeclarationWindow));
-    std::u16string declared = DeclaredEncoding(Utf8ToUtf16({reinterpret_cast<const char*>(window.data()), window.size()}));
-    if (declared.empty() && !bytes.empty() && bytes[0] == '<')
-        declared = u"UTF-8";
+    std::u16string declared =
+        DeclaredEncoding(Utf8ToUtf16({reinterpret_cast<const char*>(window.data()), window.size()}));
+    if (declared.empty() && !bytes.empty() && bytes[0] == '<') declared = u"UTF-8";
     return {Decode8Bit(bytes, std::move(declared), log), 0};
 }
 
@@ -315,19 +292,18 @@ std::string XmlFileCodec::Encode(std::u16string_view text, uint32_t flags, XmlRe
     std::optional<Charset> charset;
     if (flags & Utf8ByteOrderMark) {
         out = "\xEF\xBB\xBF";
-        charset = Charset {"UTF-8", u"UTF-8"};
+        charset = Charset{"UTF-8", u"UTF-8"};
     } else if (flags & Utf16LEByteOrderMark) {
         out = "\xFF\xFE";
-        charset = Charset {"UTF-16LE", u"UTF-16LE"};
+        charset = Charset{"UTF-16LE", u"UTF-16LE"};
     } else if (flags & Utf16BEByteOrderMark) {
         out = "\xFE\xFF";
-        charset = Charset {"UTF-16BE", u"UTF-16BE"};
+        charset = Charset{"UTF-16BE", u"UTF-16BE"};
     } else {
         charset = ResolveCharset(DeclaredEncoding(text));
     }
     // A declaration no converter knows is written as UTF-8 rather than lost.
-    if (!charset)
-        charset = Charset {"UTF-8", u"UTF-8"};
+    if (!charset) charset = Charset{"UTF-8", u"UTF-8"};
     if (IsUtf16(*charset)) {
         bool bigEndian = charset->converter == "UTF-16BE";
         for (char16_t unit : text) {
@@ -339,9 +315,8 @@ std::string XmlFileCodec::Encode(std::u16string_view text, uint32_t flags, XmlRe
     }
     auto encoded = CharsetConverter::FromUtf16(text, charset->converter);
     out += encoded->bytes;
-    log.Add(u"converted_from", Attribute {u"encoding", charset->name}, Number {u"length", text.size()});
-    if (encoded->lossy)
-        log.Add(u"conversion_loss", Attribute {u"encoding", charset->name});
+    log.Add(u"converted_from", Attribute{u"encoding", charset->name}, Number{u"length", text.size()});
+    if (encoded->lossy) log.Add(u"conversion_loss", Attribute{u"encoding", charset->name});
     return out;
 }
 

@@ -10,10 +10,8 @@ namespace {
 // `key` of its first child that bears the container's own name.
 std::u16string KeyBelow(CXmlDocument& document, std::u16string_view containerName, std::u16string_view key)
 {
-    if (document.FindChild(key))
-        return document.GetChildText();
-    if (!document.FindChild(containerName) || !document.StepInto() || !document.FindChild(key))
-        return {};
+    if (document.FindChild(key)) return document.GetChildText();
+    if (!document.FindChild(containerName) || !document.StepInto() || !document.FindChild(key)) return {};
     return document.GetChildText();
 }
 
@@ -22,8 +20,7 @@ std::u16string KeyBelow(CXmlDocument& document, std::u16string_view containerNam
 std::u16string LookUpSectionKey(CXmlDocument& document, std::u16string_view section, std::u16string_view key)
 {
     document.ResetPosition();
-    if (!document.FindChild(section) || !document.StepInto())
-        return {};
+    if (!document.FindChild(section) || !document.StepInto()) return {};
     return KeyBelow(document, section, key);
 }
 
@@ -31,16 +28,14 @@ std::u16string ReadXmlFileValue(const std::filesystem::path& path, std::u16strin
                                 std::u16string_view childName)
 {
     CXmlDocument document;
-    if (!document.LoadFile(path))
-        return {};
+    if (!document.LoadFile(path)) return {};
     return ReadXmlValue(document, rootName, childName);
 }
 
 std::u16string ReadXmlValue(CXmlDocument& document, std::u16string_view rootName, std::u16string_view childName)
 {
     document.ResetPosition();
-    if (!document.FindNext(rootName))
-        return {};
+    if (!document.FindNext(rootName)) return {};
     return KeyBelow(document, rootName, childName);
 }
 

@@ -46,8 +46,7 @@ private:
     void StartTag(const XmlToken& t)
     {
         uint32_t r = index_.Append();
-        if (r == 0)
-            return;
+        if (r == 0) return;
         ElementRecord& record = index_[r];
         record.start = static_cast<uint32_t>(t.start);
         record.length = static_cast<uint32_t>(t.end - t.start);
@@ -58,8 +57,7 @@ private:
             return;
         }
         std::u16string_view name = text_.substr(t.start + 1, t.nameEnd - t.start - 1);
-        if (depthsIndexed_)
-            depthsByName_[name].push_back(open_.size());
+        if (depthsIndexed_) depthsByName_[name].push_back(open_.size());
         open_.push_back({r, name});
     }
 
@@ -68,7 +66,7 @@ private:
         std::u16string_view name = text_.substr(t.start + 2, t.nameEnd - t.start - 2);
         size_t depth = OpenDepthOf(name);
         if (depth == 0) {
-            log_.Add(u"lone_end_tag", XmlResultLog::Attribute {u"tagname", name});
+            log_.Add(u"lone_end_tag", XmlResultLog::Attribute{u"tagname", name});
             index_[0].flagsAndLevel |= IllFormedFlag;
             index_[open_.back().index].flagsAndLevel |= IllFormedFlag;
             return;
@@ -86,11 +84,9 @@ private:
     // of stray end tags cannot make the parse quadratic.
     size_t OpenDepthOf(std::u16string_view name)
     {
-        if (open_.back().name == name)
-            return open_.size() - 1;
+        if (open_.back().name == name) return open_.size() - 1;
         if (!depthsIndexed_ && open_.size() > ShallowStack) {
-            for (size_t depth = 1; depth < open_.size(); ++depth)
-                depthsByName_[open_[depth].name].push_back(depth);
+            for (size_t depth = 1; depth < open_.size(); ++depth) depthsByName_[open_[depth].name].push_back(depth);
             depthsIndexed_ = true;
         }
         if (depthsIndexed_) {
@@ -98,16 +94,14 @@ private:
             return found == depthsByName_.end() || found->second.empty() ? 0 : found->second.back();
         }
         for (size_t depth = open_.size() - 1; depth > 0; --depth) {
-            if (open_[depth].name == name)
-                return depth;
+            if (open_[depth].name == name) return depth;
         }
         return 0;
     }
 
     void Pop()
     {
-        if (depthsIndexed_)
-            depthsByName_[open_.back().name].pop_back();
+        if (depthsIndexed_) depthsByName_[open_.back().name].pop_back();
         open_.pop_back();
     }
 
@@ -118,13 +112,12 @@ private:
         while (open_.size() > depth) {
             uint32_t e = open_.back().index;
             ElementRecord& record = index_[e];
-            log_.Add(u"unended_start_tag", XmlResultLog::Attribute {u"tagname", open_.back().name},
-                     XmlResultLog::Number {u"offset", record.start}, closedAt);
+            log_.Add(u"unended_start_tag", XmlResultLog::Attribute{u"tagname", open_.back().name},
+                     XmlResultLog::Number{u"offset", record.start}, closedAt);
             record.flagsAndLevel |= UnendedFlag;
             record.length = ElementIndex::StoredStartTagLength(record);
             Pop();
-            if (record.firstChild == 0)
-                continue;
+            if (record.firstChild == 0) continue;
             ElementRecord& parent = index_[open_.back().index];
             ElementRecord& firstChild = index_[record.firstChild];
             uint32_t lastChild = firstChild.previousSibling;
@@ -183,8 +176,7 @@ void XmlParser::Parse(std::u16string_view text, ElementIndex& index, XmlResultLo
 std::u16string_view XmlParser::TagName(std::u16string_view text, size_t start)
 {
     size_t end = start + 1;
-    while (end < text.size() && !XmlTokenizer::IsSpace(text[end]) && text[end] != u'/' && text[end] != u'>')
-        ++end;
+    while (end < text.size() && !XmlTokenizer::IsSpace(text[end]) && text[end] != u'/' && text[end] != u'>') ++end;
     return text.substr(start + 1, end - start - 1);
 }
 

@@ -8,17 +8,15 @@ namespace {
 
 void AppendNumber(std::u16string& out, uint64_t value)
 {
-    for (char c : std::to_string(value))
-        out.push_back(static_cast<char16_t>(c));
+    for (char c : std::to_string(value)) out.push_back(static_cast<char16_t>(c));
 }
 
 }  // namespace
 
-void XmlResultLog::Add(std::u16string_view record, std::optional<Attribute> attribute,
-                       std::optional<Number> number, std::optional<uint64_t> offset2)
+void XmlResultLog::Add(std::u16string_view record, std::optional<Attribute> attribute, std::optional<Number> number,
+                       std::optional<uint64_t> offset2)
 {
-    if (text_.size() > Cap)
-        return;
+    if (text_.size() > Cap) return;
     text_ += u'<';
     text_ += record;
     if (attribute) {

@@ -26,8 +26,8 @@ public:
     void Clear() { text_.clear(); }
     const std::u16string& Text() const { return text_; }
 
-    void Add(std::u16string_view record, std::optional<Attribute> attribute = {},
-             std::optional<Number> number = {}, std::optional<uint64_t> offset2 = {});
+    void Add(std::u16string_view record, std::optional<Attribute> attribute = {}, std::optional<Number> number = {},
+             std::optional<uint64_t> offset2 = {});
 
 private:
     std::u16string text_;

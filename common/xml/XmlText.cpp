@@ -56,17 +56,14 @@ std::optional<char32_t> NumericReference(std::u16string_view name)
         base = 16;
         i = 2;
     }
-    if (i == name.size())
-        return std::nullopt;
+    if (i == name.size()) return std::nullopt;
     uint32_t value = 0;
     for (; i < name.size(); ++i) {
         int digit = DigitValue(name[i], base);
-        if (digit < 0)
-            return std::nullopt;
+        if (digit < 0) return std::nullopt;
         value = value * base + digit;  // nine characters cannot overflow
     }
-    if (value == 0 || value > 0x10FFFF)
-        return std::nullopt;
+    if (value == 0 || value > 0x10FFFF) return std::nullopt;
     return value;
 }
 
@@ -83,8 +80,14 @@ void AppendCodePoint(std::u16string& out, char32_t c)
 
 }  // namespace
 
-std::u16string EscapeText(std::u16string_view text) { return Escape(text, false); }
-std::u16string EscapeAttributeValue(std::u16string_view text) { return Escape(text, true); }
+std::u16string EscapeText(std::u16string_view text)
+{
+    return Escape(text, false);
+}
+std::u16string EscapeAttributeValue(std::u16string_view text)
+{
+    return Escape(text, true);
+}
 
 std::u16string DecodeReferences(std::u16string_view text)
 {
@@ -100,8 +103,8 @@ std::u16string DecodeReferences(std::u16string_view text)
         out.append(text.substr(i, amp - i));
         i = amp + 1;
         size_t semicolon = amp + 1;
-        while (semicolon < text.size() && semicolon - amp - 1 <= MaxReferenceLength && text[semicolon] != u';'
-               && text[semicolon] < 0x80)
+        while (semicolon < text.size() && semicolon - amp - 1 <= MaxReferenceLength && text[semicolon] != u';' &&
+               text[semicolon] < 0x80)
             ++semicolon;
         if (semicolon >= text.size() || text[semicolon] != u';' || semicolon - amp - 1 > MaxReferenceLength) {
             out += u'&';
@@ -130,17 +133,10 @@ std::u16string ReadContent(std::u16string_view content)
     XmlToken t;
     while (tokens.Next(t)) {
         switch (t.kind) {
-        case TokenKind::Text:
-            out += DecodeReferences(content.substr(t.start, t.end - t.start));
-            break;
-        case TokenKind::CDataSection:
-            out.append(content.substr(t.start + 9, t.end - t.start - 12));
-            break;
-        case TokenKind::Malformed:
-            out += content[t.start];
-            break;
-        default:
-            break;
+        case TokenKind::Text: out += DecodeReferences(content.substr(t.start, t.end - t.start)); break;
+        case TokenKind::CDataSection: out.append(content.substr(t.start + 9, t.end - t.start - 12)); break;
+        case TokenKind::Malformed: out += content[t.start]; break;
+        default: break;
         }
     }
     return out;
@@ -148,14 +144,13 @@ std::u16string ReadContent(std::u16string_view content)
 
 }  // namespace q72
 
-
 namespace q72 {
 
 bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
 {
     auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }
 
 }  // namespace q72

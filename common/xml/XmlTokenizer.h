@@ -45,8 +45,8 @@ public:
 
 private:
     bool Markup(size_t at, XmlToken& token);
-    bool Delimited(size_t at, size_t openerLength, std::u16string_view closer, TokenKind kind,
-                   std::u16string_view type, XmlToken& token);
+    bool Delimited(size_t at, size_t openerLength, std::u16string_view closer, TokenKind kind, std::u16string_view type,
+                   XmlToken& token);
     bool DocumentType(size_t at, XmlToken& token);
     size_t SkipSubsetDeclaration(size_t at);
     bool Malformed(size_t at, std::u16string_view record, XmlToken& token);

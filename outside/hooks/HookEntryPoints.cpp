@@ -15,13 +15,15 @@ namespace q72::platform {
 
 namespace {
 
-bool PostHookKey(std::uint64_t window, std::uint8_t virtualKey, std::uint32_t flags) {
+bool PostHookKey(std::uint64_t window, std::uint8_t virtualKey, std::uint32_t flags)
+{
     if (&q72::platform::PostMessage == nullptr) return false;
     return q72::platform::PostMessage(q72::platform::WindowHandle(window), q72::message::HookKeyEvent, virtualKey,
                                       flags);
 }
 
-q72::KeyHook& Hook() {
+q72::KeyHook& Hook()
+{
     static q72::KeyHook hook(PostHookKey);
     return hook;
 }
@@ -30,8 +32,16 @@ q72::KeyHook& Hook() {
 
 extern "C" {
 
-[[gnu::visibility("default")]] void installhook(std::uint64_t window) { Hook().Install(window); }
-[[gnu::visibility("default")]] void removehook() { Hook().Remove(); }
-[[gnu::visibility("default")]] void SetHookStatus(int status) { Hook().SetStatus(status); }
-
+[[gnu::visibility("default")]] void installhook(std::uint64_t window)
+{
+    Hook().Install(window);
+}
+[[gnu::visibility("default")]] void removehook()
+{
+    Hook().Remove();
+}
+[[gnu::visibility("default")]] void SetHookStatus(int status)
+{
+    Hook().SetStatus(status);
+}
 }

@@ -4,7 +4,8 @@
 
 namespace q72 {
 
-void KeyHook::Install(std::uint64_t window) {
+void KeyHook::Install(std::uint64_t window)
+{
     window_ = window;
     std::lock_guard lock(sourceLock_);
     if (!source_) {
@@ -13,7 +14,8 @@ void KeyHook::Install(std::uint64_t window) {
     }
 }
 
-void KeyHook::Remove() {
+void KeyHook::Remove()
+{
     std::unique_ptr<XRawKeySource> source;
     {
         std::lock_guard lock(sourceLock_);
@@ -23,7 +25,8 @@ void KeyHook::Remove() {
     window_ = 0;
 }
 
-void KeyHook::OnRawKey(unsigned keyCode, bool release, bool injected) {
+void KeyHook::OnRawKey(unsigned keyCode, bool release, bool injected)
+{
     const std::uint64_t window = window_;
     if (status_ != 1 || window == 0 || poster_ == nullptr) return;
     const std::optional<HookKeyEvent> event = MapRawKey(keyCode, release, injected);

@@ -10,7 +10,8 @@ namespace {
 constexpr unsigned KeyCodeOffset = 8;
 constexpr std::uint16_t ExtendedPrefix = 0xE000;
 
-std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode) {
+std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode)
+{
     for (const platform::KeyboardTableRow& row : platform::UsKeyboardTable()) {
         // Left and right modifiers are reported, as the system's hook does.
         if (row.scanCode == scanCode && !platform::IsGenericModifier(row.virtualKey)) return row.virtualKey;
@@ -20,7 +21,8 @@ std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode) {
 
 }  // namespace
 
-std::optional<HookKeyEvent> MapRawKey(unsigned keyCode, bool release, bool injected) {
+std::optional<HookKeyEvent> MapRawKey(unsigned keyCode, bool release, bool injected)
+{
     if (keyCode < KeyCodeOffset) return std::nullopt;
     const std::uint16_t scanCode = platform::ScanCodeForEvdevCode(keyCode - KeyCodeOffset);
     const std::uint8_t virtualKey = scanCode == 0 ? 0 : VirtualKeyForScanCode(scanCode);

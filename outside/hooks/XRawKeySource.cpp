@@ -18,10 +18,12 @@ class XInputRawKeySource final : public XRawKeySource {
 public:
     XInputRawKeySource(Display* display, int opcode, std::set<int> injectingDevices, int stopEvent,
                        KeyCallback callback)
-        : display_(display), opcode_(opcode), injectingDevices_(std::move(injectingDevices)),
-          stopEvent_(stopEvent), callback_(std::move(callback)), thread_([this] { Run(); }) {}
+        : display_(display), opcode_(opcode), injectingDevices_(std::move(injectingDevices)), stopEvent_(stopEvent),
+          callback_(std::move(callback)), thread_([this] { Run(); })
+    {}
 
-    ~XInputRawKeySource() override {
+    ~XInputRawKeySource() override
+    {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(stopEvent_, &one, sizeof one);
         thread_.join();
@@ -30,7 +32,8 @@ public:
     }
 
 private:
-    void Run() {
+    void Run()
+    {
         pollfd watched[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stopEvent_, POLLIN, 0}};
         for (;;) {
             while (XPending(display_) > 0) Dispatch();
@@ -40,7 +43,8 @@ private:
         }
     }
 
-    void Dispatch() {
+    void Dispatch()
+    {
         XEvent event;
         XNextEvent(display_, &event);
         XGenericEventCookie* cookie = &event.xcookie;
@@ -62,12 +66,14 @@ private:
 };
 
 // The server's test-input keyboards: keys from them were injected through XTest.
-std::set<int> XTestKeyboards(Display* display) {
+std::set<int> XTestKeyboards(Display* display)
+{
     std::set<int> devices;
     int count = 0;
     XIDeviceInfo* info = XIQueryDevice(display, XIAllDevices, &count);
     for (int i = 0; i < count; ++i) {
-        if (info[i].use == XISlaveKeyboard && info[i].name != nullptr && std::strstr(info[i].name, "XTEST") != nullptr) {
+        if (info[i].use == XISlaveKeyboard && info[i].name != nullptr &&
+            std::strstr(info[i].name, "XTEST") != nullptr) {
             devices.insert(info[i].deviceid);
         }
     }
@@ -77,7 +83,8 @@ std::set<int> XTestKeyboards(Display* display) {
 
 }  // namespace
 
-std::unique_ptr<XRawKeySource> XRawKeySource::Start(KeyCallback callback) {
+std::unique_ptr<XRawKeySource> XRawKeySource::Start(KeyCallback callback)
+{
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
     int opcode = 0;

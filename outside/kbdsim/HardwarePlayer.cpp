@@ -6,8 +6,7 @@ using namespace MemoryBlocks;
 
 void HardwarePlayer::Press(size_t k, const StoredKey& key, Time now)
 {
-    if (k >= GKeyCount)
-        return;
+    if (k >= GKeyCount) return;
     m_held[k] = true;
     bool endedOwnLoop = false;
     for (Job& job : m_jobs) {
@@ -16,8 +15,7 @@ void HardwarePlayer::Press(size_t k, const StoredKey& key, Time now)
             endedOwnLoop = endedOwnLoop || job.key == k;
         }
     }
-    if (endedOwnLoop || !key.decoded)
-        return;
+    if (endedOwnLoop || !key.decoded) return;
     if (key.kind == KindSingleKey) {
         if (!m_singleKeyDown[k]) {
             m_singleKeyDown[k] = key.usage;
@@ -25,22 +23,18 @@ void HardwarePlayer::Press(size_t k, const StoredKey& key, Time now)
         }
         return;
     }
-    if (key.kind != KindMacro || key.operations.empty())
-        return;
+    if (key.kind != KindMacro || key.operations.empty()) return;
     const uint16_t count = key.operations.back().number;
-    const bool plays = key.loopKind == LoopWhileHeld || key.loopKind == LoopUntilNextPress ||
-                       (key.loopKind == LoopCount && count > 0);
-    if (!plays)
-        return;
+    const bool plays =
+        key.loopKind == LoopWhileHeld || key.loopKind == LoopUntilNextPress || (key.loopKind == LoopCount && count > 0);
+    if (!plays) return;
     m_jobs.push_back({k, key.operations, key.loopKind, count});
-    if (m_jobs.size() == 1)
-        StartFront(now);
+    if (m_jobs.size() == 1) StartFront(now);
 }
 
 void HardwarePlayer::Release(size_t k, Time now)
 {
-    if (k >= GKeyCount)
-        return;
+    if (k >= GKeyCount) return;
     m_held[k] = false;
     if (m_singleKeyDown[k]) {
         m_typed.push_back({now, *m_singleKeyDown[k], false});
@@ -54,8 +48,7 @@ void HardwarePlayer::StopAll(Time now)
         m_jobs.resize(1);
         m_jobs.front().stopped = true;
     }
-    for (size_t k = 0; k < GKeyCount; ++k)
-        Release(k, now);
+    for (size_t k = 0; k < GKeyCount; ++k) Release(k, now);
 }
 
 void HardwarePlayer::StartFront(Time at)
@@ -81,8 +74,7 @@ void HardwarePlayer::FinishRun()
         return;
     }
     m_jobs.pop_front();
-    if (!m_jobs.empty())
-        StartFront(m_due);
+    if (!m_jobs.empty()) StartFront(m_due);
 }
 
 std::vector<TypedKey> HardwarePlayer::RunUntil(Time now)
@@ -95,12 +87,8 @@ std::vector<TypedKey> HardwarePlayer::RunUntil(Time now)
         const Job& job = m_jobs.front();
         const MacroOperation& operation = job.operations[m_step++];
         switch (operation.kind) {
-        case MacroOperation::Kind::Key:
-            m_typed.push_back({m_due, operation.usage, operation.state == 1});
-            break;
-        case MacroOperation::Kind::Delay:
-            m_due += std::chrono::milliseconds(operation.number);
-            break;
+        case MacroOperation::Kind::Key: m_typed.push_back({m_due, operation.usage, operation.state == 1}); break;
+        case MacroOperation::Kind::Delay: m_due += std::chrono::milliseconds(operation.number); break;
         case MacroOperation::Kind::End:
             m_due += RunPause;
             m_pausing = true;
@@ -114,9 +102,8 @@ std::vector<TypedKey> HardwarePlayer::RunUntil(Time now)
 
 std::optional<HardwarePlayer::Time> HardwarePlayer::NextDeadline() const
 {
-    if (m_jobs.empty())
-        return std::nullopt;
+    if (m_jobs.empty()) return std::nullopt;
     return m_due;
 }
 
-} // namespace q72
+}  // namespace q72

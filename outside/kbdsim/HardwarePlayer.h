@@ -48,14 +48,14 @@ private:
         size_t key;
         std::vector<MacroOperation> operations;
         uint8_t loopKind;
-        uint16_t runsLeft; // loop kind 1 only
+        uint16_t runsLeft;  // loop kind 1 only
         bool stopped = false;
     };
 
     void StartFront(Time at);
     void FinishRun();
 
-    std::deque<Job> m_jobs; // the front job is playing
+    std::deque<Job> m_jobs;  // the front job is playing
     size_t m_step = 0;
     bool m_pausing = false;
     Time m_due{};
@@ -64,4 +64,4 @@ private:
     std::vector<TypedKey> m_typed;
 };
 
-} // namespace q72
+}  // namespace q72

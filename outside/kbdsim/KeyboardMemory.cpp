@@ -28,8 +28,7 @@ void DecodeKeyBytes(StoredMode& mode, size_t k, std::vector<std::string>& errors
     key.decoded = false;
     key.operations.clear();
     key.usage = 0;
-    if (key.kind == KindNothing || !mode.macroData)
-        return;
+    if (key.kind == KindNothing || !mode.macroData) return;
     const std::vector<uint8_t>& data = *mode.macroData;
     if (size_t{key.offset} + key.size > data.size()) {
         errors.push_back(Describe("G%u: bytes %u.. lie outside the macro data", unsigned(k + 1), key.offset));
@@ -54,13 +53,12 @@ void DecodeKeyBytes(StoredMode& mode, size_t k, std::vector<std::string>& errors
     key.decoded = true;
 }
 
-} // namespace
+}  // namespace
 
 DecodedMacro DecodeMacro(std::span<const uint8_t> bytes)
 {
     DecodedMacro result;
-    if (bytes.empty())
-        return result; // an empty macro is legal and plays nothing
+    if (bytes.empty()) return result;  // an empty macro is legal and plays nothing
     if (bytes.size() % OperationSize != 0) {
         result.error = Describe("macro of %u bytes is not made of 3-byte operations", unsigned(bytes.size()));
         return result;
@@ -83,10 +81,8 @@ DecodedMacro DecodeMacro(std::span<const uint8_t> bytes)
             return result;
         }
     }
-    if (result.operations.back().kind != MacroOperation::Kind::End)
-        result.error = "macro without end operation";
-    if (!result.error.empty())
-        result.operations.clear();
+    if (result.operations.back().kind != MacroOperation::Kind::End) result.error = "macro without end operation";
+    if (!result.error.empty()) result.operations.clear();
     return result;
 }
 
@@ -104,18 +100,17 @@ std::vector<std::string> KeyboardMemory::StoreKeyDirectory(int modeNumber, std::
         key.decoded = false;
     }
     if (block.size() != KeyDirectorySize) {
-        errors.push_back(Describe("key directory of %u bytes, expected %u", unsigned(block.size()),
-                                  unsigned(KeyDirectorySize)));
+        errors.push_back(
+            Describe("key directory of %u bytes, expected %u", unsigned(block.size()), unsigned(KeyDirectorySize)));
         return errors;
     }
     if (block[0] != GKeyCount)
         errors.push_back(Describe("key directory counts %u keys, expected %u", block[0], unsigned(GKeyCount)));
     if (block[2] != KeyDirectorySize)
-        errors.push_back(Describe("key directory gives its length as %u, expected %u", block[2],
-                                  unsigned(KeyDirectorySize)));
+        errors.push_back(
+            Describe("key directory gives its length as %u, expected %u", block[2], unsigned(KeyDirectorySize)));
     // A directory whose header is wrong says nothing reliable about its keys.
-    if (!errors.empty())
-        return errors;
+    if (!errors.empty()) return errors;
     mode.macroTotal = BigEndian16(block, 3);
     for (size_t k = 0; k < GKeyCount; ++k) {
         const size_t at = KeyDirectoryEntriesOffset + KeyDirectoryEntrySize * k;
@@ -145,10 +140,9 @@ std::vector<std::string> KeyboardMemory::StoreMacroData(int modeNumber, std::spa
         return errors;
     }
     if (block.size() != mode.macroTotal)
-        errors.push_back(Describe("macro data of %u bytes, the key directory says %u", unsigned(block.size()),
-                                  mode.macroTotal));
-    for (size_t k = 0; k < GKeyCount; ++k)
-        DecodeKeyBytes(mode, k, errors);
+        errors.push_back(
+            Describe("macro data of %u bytes, the key directory says %u", unsigned(block.size()), mode.macroTotal));
+    for (size_t k = 0; k < GKeyCount; ++k) DecodeKeyBytes(mode, k, errors);
     return errors;
 }
 
@@ -162,8 +156,8 @@ std::vector<std::string> KeyboardMemory::StoreLoopDirectory(int modeNumber, std:
         key.loopKind = LoopNone;
     }
     if (block.size() != LoopDirectorySize) {
-        errors.push_back(Describe("loop directory of %u bytes, expected %u", unsigned(block.size()),
-                                  unsigned(LoopDirectorySize)));
+        errors.push_back(
+            Describe("loop directory of %u bytes, expected %u", unsigned(block.size()), unsigned(LoopDirectorySize)));
         return errors;
     }
     if (block[0] != GKeyCount) {
@@ -185,4 +179,4 @@ std::vector<std::string> KeyboardMemory::StoreLoopDirectory(int modeNumber, std:
     return errors;
 }
 
-} // namespace q72
+}  // namespace q72

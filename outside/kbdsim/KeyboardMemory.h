@@ -18,9 +18,9 @@ namespace q72 {
 struct MacroOperation {
     enum class Kind { Key, Delay, End };
     Kind kind;
-    uint8_t usage;   // Key: HID usage
-    uint8_t state;   // Key: 1 press, anything else release
-    uint16_t number; // Delay: milliseconds; End: repeat count
+    uint8_t usage;    // Key: HID usage
+    uint8_t state;    // Key: 1 press, anything else release
+    uint16_t number;  // Delay: milliseconds; End: repeat count
 };
 
 struct StoredKey {
@@ -29,9 +29,9 @@ struct StoredKey {
     uint16_t size = 0;
     uint8_t deviceCode = 0;
     uint8_t loopKind = MemoryBlocks::LoopNone;
-    std::vector<MacroOperation> operations; // a macro key's decoded bytes
-    uint8_t usage = 0;                      // a single key's HID usage
-    bool decoded = false;                   // its bytes were found and decoded
+    std::vector<MacroOperation> operations;  // a macro key's decoded bytes
+    uint8_t usage = 0;                       // a single key's HID usage
+    bool decoded = false;                    // its bytes were found and decoded
 };
 
 struct StoredMode {
@@ -67,4 +67,4 @@ struct DecodedMacro {
 };
 DecodedMacro DecodeMacro(std::span<const uint8_t> bytes);
 
-} // namespace q72
+}  // namespace q72

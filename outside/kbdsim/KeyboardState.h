@@ -8,7 +8,7 @@
 
 namespace q72 {
 
-using Colour = std::array<uint8_t, 3>; // red, green, blue
+using Colour = std::array<uint8_t, 3>;  // red, green, blue
 
 struct KeyboardState {
     bool present = true;
@@ -35,10 +35,10 @@ struct SimulatorCounters {
     uint64_t deviceReads = 0;
     uint64_t eventsQueued = 0;
     uint64_t eventsFetched = 0;
-    uint64_t eventsDropped = 0;    // the queue held its maximum
-    uint64_t eventsUnreported = 0; // not in the key table, or nobody registered
+    uint64_t eventsDropped = 0;     // the queue held its maximum
+    uint64_t eventsUnreported = 0;  // not in the key table, or nobody registered
     uint64_t memoryErrors = 0;
     uint64_t typedKeys = 0;
 };
 
-} // namespace q72
+}  // namespace q72

@@ -5,10 +5,9 @@
 namespace q72 {
 
 SimulatedDriverDevice::SimulatedDriverDevice(Simulator& simulator)
-    : m_simulator(simulator)
-    , m_connection(simulator.Connect([](uint32_t handle) { platform::EventSemaphore::ReleaseByHandle(handle); }))
-{
-}
+    : m_simulator(simulator),
+      m_connection(simulator.Connect([](uint32_t handle) { platform::EventSemaphore::ReleaseByHandle(handle); }))
+{}
 
 SimulatedDriverDevice::~SimulatedDriverDevice()
 {
@@ -24,10 +23,9 @@ std::optional<std::vector<uint8_t>> SimulatedDriverDevice::Control(uint32_t code
 platform::DriverDeviceOpener SimulatedDriverDevice::Opener(Simulator& simulator)
 {
     return [&simulator](std::string_view path) -> std::unique_ptr<platform::DriverDevice> {
-        if (path != DriverDevicePath)
-            return nullptr;
+        if (path != DriverDevicePath) return nullptr;
         return std::make_unique<SimulatedDriverDevice>(simulator);
     };
 }
 
-} // namespace q72
+}  // namespace q72

@@ -23,4 +23,4 @@ private:
     const Simulator::ConnectionId m_connection;
 };
 
-} // namespace q72
+}  // namespace q72

@@ -30,16 +30,19 @@ std::string HexBytes(std::span<const uint8_t> bytes)
     return text;
 }
 
-uint8_t Low(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
-uint8_t High(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
+uint8_t Low(uint16_t value)
+{
+    return static_cast<uint8_t>(value & 0xFF);
+}
+uint8_t High(uint16_t value)
+{
+    return static_cast<uint8_t>(value >> 8);
+}
 
-} // namespace
+}  // namespace
 
 Simulator::Simulator(platform::Clock& clock, Options options)
-    : m_clock(clock)
-    , m_start(clock.Now())
-    , m_busyAfterStore(options.busyAfterStore)
-    , m_trace(m_start)
+    : m_clock(clock), m_start(clock.Now()), m_busyAfterStore(options.busyAfterStore), m_trace(m_start)
 {
     m_state.present = options.present;
     m_state.version = options.version;
@@ -84,16 +87,12 @@ std::optional<std::vector<uint8_t>> Simulator::Control(ConnectionId connection, 
     ++m_counters.requests;
     std::string note;
     auto reply = HandleRequest(connection, code, input, outputSize, note);
-    if (!reply)
-        ++m_counters.failedRequests;
+    if (!reply) ++m_counters.failedRequests;
     std::string line = "ioctl=" + Hex(code);
-    if (!note.empty())
-        line += " " + note;
-    if (!reply)
-        line += note.find("failed=") == std::string::npos ? " failed=refused" : "";
+    if (!note.empty()) line += " " + note;
+    if (!reply) line += note.find("failed=") == std::string::npos ? " failed=refused" : "";
     Note(line);
-    for (const std::string& error : m_errorsOfRequest)
-        Note(error);
+    for (const std::string& error : m_errorsOfRequest) Note(error);
     m_errorsOfRequest.clear();
     return reply;
 }
@@ -142,15 +141,9 @@ std::optional<std::vector<uint8_t>> Simulator::HandleRequest(ConnectionId connec
         std::memcpy(output.data(), &event, sizeof event);
         return output;
     }
-    case IoControl::SetSessionBlock:
-        m_sessionBlock.assign(input.begin(), input.end());
-        return output;
-    case IoControl::SetKeyTable:
-        SetKeyTable(input);
-        return output;
-    case IoControl::QueryPresence:
-        output[0] = m_state.present ? 1 : 0;
-        return output;
+    case IoControl::SetSessionBlock: m_sessionBlock.assign(input.begin(), input.end()); return output;
+    case IoControl::SetKeyTable: SetKeyTable(input); return output;
+    case IoControl::QueryPresence: output[0] = m_state.present ? 1 : 0; return output;
     case IoControl::DeviceWrite:
     case IoControl::DeviceRead: {
         DeviceCommand command{};
@@ -170,8 +163,7 @@ std::optional<std::vector<uint8_t>> Simulator::HandleRequest(ConnectionId connec
         }
         if (write) {
             ++m_counters.deviceWrites;
-            if (!Write(command, note))
-                return std::nullopt;
+            if (!Write(command, note)) return std::nullopt;
             return output;
         }
         ++m_counters.deviceReads;
@@ -191,19 +183,14 @@ bool Simulator::Write(const DeviceCommand& command, std::string& note)
             Error("cmd=2 device state " + Hex(state, 2) + " is not 0x01, 0x20, 0x30 or 0x40");
             return true;
         }
-        if (state != static_cast<uint8_t>(DeviceState::HardwarePlayback))
-            m_player.StopAll(PlayerTime(Now()));
+        if (state != static_cast<uint8_t>(DeviceState::HardwarePlayback)) m_player.StopAll(PlayerTime(Now()));
         m_state.deviceState = state;
         return true;
     }
-    case DeviceCommandNumber::ForwardValue:
-        m_state.forwardedValue = command.Value;
-        return true;
+    case DeviceCommandNumber::ForwardValue: m_state.forwardedValue = command.Value; return true;
     case DeviceCommandNumber::StoreKeyDirectory:
     case DeviceCommandNumber::StoreMacroData:
-    case DeviceCommandNumber::StoreLoopDirectory:
-        StoreBlock(command.Command, command.Index, data);
-        return true;
+    case DeviceCommandNumber::StoreLoopDirectory: StoreBlock(command.Command, command.Index, data); return true;
     case DeviceCommandNumber::SetMode:
         if (command.Value < 1 || command.Value > ModeCount) {
             Error("cmd=20 mode " + std::to_string(command.Value) + " is not 1..3");
@@ -225,9 +212,7 @@ bool Simulator::Write(const DeviceCommand& command, std::string& note)
         }
         m_state.effectMode = Low(command.Index);
         return true;
-    case DeviceCommandNumber::SetEffectSpeed:
-        m_state.effectSpeed = High(command.Value);
-        return true;
+    case DeviceCommandNumber::SetEffectSpeed: m_state.effectSpeed = High(command.Value); return true;
     case DeviceCommandNumber::SetColour: {
         const Colour colour{Low(command.Value), High(command.Value), Low(command.Index)};
         const uint8_t mode = High(command.Index);
@@ -246,18 +231,11 @@ bool Simulator::Write(const DeviceCommand& command, std::string& note)
         }
         std::copy(data.begin(), data.end(), m_state.transition.begin());
         return true;
-    case DeviceCommandNumber::StartEffect:
-        m_state.effectRunning = true;
-        return true;
-    case DeviceCommandNumber::StopEffect:
-        m_state.effectRunning = false;
-        return true;
-    case DeviceCommandNumber::SetPwm:
-        m_state.pwm = Low(command.Value);
-        return true;
+    case DeviceCommandNumber::StartEffect: m_state.effectRunning = true; return true;
+    case DeviceCommandNumber::StopEffect: m_state.effectRunning = false; return true;
+    case DeviceCommandNumber::SetPwm: m_state.pwm = Low(command.Value); return true;
     case DeviceCommandNumber::ReadBrightness:
-    case DeviceCommandNumber::ReadStatus:
-        break;
+    case DeviceCommandNumber::ReadStatus: break;
     }
     // The keyboard stalls on a command it does not know, and the driver fails the request.
     note += " failed=command";
@@ -279,9 +257,7 @@ std::optional<std::vector<uint8_t>> Simulator::Read(const DeviceCommand& command
         reply[ReadyReplyByte] = ready ? 1 : 0;
         break;
     }
-    default:
-        note += " failed=command";
-        return std::nullopt;
+    default: note += " failed=command"; return std::nullopt;
     }
     // The keyboard sends only as many bytes as were asked for.
     std::fill(reply.begin() + std::min<size_t>(command.Length, reply.size()), reply.end(), 0);
@@ -301,8 +277,7 @@ void Simulator::StoreBlock(uint8_t number, int mode, std::span<const uint8_t> bl
     default: errors = m_memory.StoreLoopDirectory(mode, block); break;
     }
     auto& kept = m_memoryErrors[static_cast<size_t>(mode - 1)];
-    if (number == static_cast<uint8_t>(DeviceCommandNumber::StoreKeyDirectory))
-        kept.clear();
+    if (number == static_cast<uint8_t>(DeviceCommandNumber::StoreKeyDirectory)) kept.clear();
     for (const std::string& error : errors) {
         Error("cmd=" + std::to_string(number) + " mode=" + std::to_string(mode) + " " + error);
         kept.push_back("cmd=" + std::to_string(number) + " " + error);
@@ -320,17 +295,14 @@ void Simulator::SetKeyTable(std::span<const uint8_t> table)
             ended = true;
             break;
         }
-        if (table[at] != 0)
-            m_keyTableCodes.insert(table[at + 1]);
+        if (table[at] != 0) m_keyTableCodes.insert(table[at + 1]);
     }
-    if (!ended)
-        Error("key table without its end pair (1, 0x00)");
+    if (!ended) Error("key table without its end pair (1, 0x00)");
 }
 
 bool Simulator::Reported(uint32_t code) const
 {
-    if (code == DeviceRemovedEvent || code == DevicePresentEvent)
-        return true;
+    if (code == DeviceRemovedEvent || code == DevicePresentEvent) return true;
     const uint32_t key = code & ~KeyReleasedBit;
     return key <= 0xFF && m_keyTableCodes.contains(static_cast<uint8_t>(key));
 }
@@ -351,19 +323,18 @@ void Simulator::QueueEvent(uint32_t code)
     ++m_counters.eventsQueued;
     Note("event=" + Hex(code));
     auto connection = m_connections.find(m_registered->first);
-    if (connection != m_connections.end() && connection->second.signal)
-        connection->second.signal(m_registered->second);
+    if (connection != m_connections.end() && connection->second.signal) connection->second.signal(m_registered->second);
 }
 
 void Simulator::RunDueLocked()
 {
     for (const TypedKey& typed : m_player.RunUntil(PlayerTime(Now()))) {
         ++m_counters.typedKeys;
-        const platform::Tick at = m_start + static_cast<platform::Tick>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(typed.at).count());
+        const platform::Tick at =
+            m_start +
+            static_cast<platform::Tick>(std::chrono::duration_cast<std::chrono::milliseconds>(typed.at).count());
         m_trace.Add(at, "typed usage=" + Hex(typed.usage, 2) + (typed.down ? " down" : " up"));
-        if (m_notifier.typed)
-            m_notifier.typed(typed);
+        if (m_notifier.typed) m_notifier.typed(typed);
     }
 }
 
@@ -377,24 +348,21 @@ std::optional<platform::Tick> Simulator::NextDeadline() const
 {
     std::lock_guard lock(m_mutex);
     const auto due = m_player.NextDeadline();
-    if (!due)
-        return std::nullopt;
+    if (!due) return std::nullopt;
     return m_start + static_cast<platform::Tick>(std::chrono::duration_cast<std::chrono::milliseconds>(*due).count());
 }
 
 bool Simulator::PressGKey(size_t k)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_state.present || k >= GKeyCount)
-        return false;
+    if (!m_state.present || k >= GKeyCount) return false;
     RunDueLocked();
     QueueEvent(GKeyEventCodes[k]);
     if (m_state.deviceState == static_cast<uint8_t>(DeviceState::HardwarePlayback)) {
         const StoredKey& key = m_memory.Mode(m_state.mode).keys[k];
         m_player.Press(k, key, PlayerTime(Now()));
         RunDueLocked();
-        if (m_notifier.scheduled)
-            m_notifier.scheduled();
+        if (m_notifier.scheduled) m_notifier.scheduled();
     }
     return true;
 }
@@ -402,8 +370,7 @@ bool Simulator::PressGKey(size_t k)
 bool Simulator::ReleaseGKey(size_t k)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_state.present || k >= GKeyCount)
-        return false;
+    if (!m_state.present || k >= GKeyCount) return false;
     RunDueLocked();
     QueueEvent(GKeyEventCodes[k] | KeyReleasedBit);
     m_player.Release(k, PlayerTime(Now()));
@@ -414,8 +381,7 @@ bool Simulator::ReleaseGKey(size_t k)
 bool Simulator::PressModeKey(int mode)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_state.present || mode < 1 || mode > ModeCount)
-        return false;
+    if (!m_state.present || mode < 1 || mode > ModeCount) return false;
     RunDueLocked();
     m_state.mode = mode;
     QueueEvent(ModeKeyEventBase + static_cast<uint32_t>(mode));
@@ -425,8 +391,7 @@ bool Simulator::PressModeKey(int mode)
 bool Simulator::PressBrightnessKey(uint8_t level)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_state.present || level > 3)
-        return false;
+    if (!m_state.present || level > 3) return false;
     RunDueLocked();
     m_state.brightness = level;
     QueueEvent(BrightnessKeyEventBase + level);
@@ -436,8 +401,7 @@ bool Simulator::PressBrightnessKey(uint8_t level)
 bool Simulator::PressRecordKey(bool start)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_state.present)
-        return false;
+    if (!m_state.present) return false;
     RunDueLocked();
     QueueEvent(start ? RecordStartEvent : RecordEndEvent);
     return true;
@@ -447,36 +411,31 @@ void Simulator::Plug()
 {
     std::lock_guard lock(m_mutex);
     RunDueLocked();
-    if (m_state.present)
-        return;
+    if (m_state.present) return;
     m_state.present = true;
     Note("plug");
     QueueEvent(DevicePresentEvent);
-    if (m_notifier.deviceChange)
-        m_notifier.deviceChange();
+    if (m_notifier.deviceChange) m_notifier.deviceChange();
 }
 
 void Simulator::Unplug()
 {
     std::lock_guard lock(m_mutex);
     RunDueLocked();
-    if (!m_state.present)
-        return;
+    if (!m_state.present) return;
     m_state.present = false;
     m_player.StopAll(PlayerTime(Now()));
     RunDueLocked();
     Note("unplug");
     QueueEvent(DeviceRemovedEvent);
-    if (m_notifier.deviceChange)
-        m_notifier.deviceChange();
+    if (m_notifier.deviceChange) m_notifier.deviceChange();
 }
 
 void Simulator::SendSessionChange(uint32_t code)
 {
     std::lock_guard lock(m_mutex);
     Note("session=" + std::to_string(code));
-    if (m_notifier.sessionChange)
-        m_notifier.sessionChange(code);
+    if (m_notifier.sessionChange) m_notifier.sessionChange(code);
 }
 
 KeyboardState Simulator::State() const
@@ -506,9 +465,8 @@ StoredMode Simulator::StoredModeFor(int mode) const
 std::vector<std::string> Simulator::StoredModeErrors(int mode) const
 {
     std::lock_guard lock(m_mutex);
-    if (!KeyboardMemory::IsValidMode(mode))
-        return {};
+    if (!KeyboardMemory::IsValidMode(mode)) return {};
     return m_memoryErrors[static_cast<size_t>(mode - 1)];
 }
 
-} // namespace q72
+}  // namespace q72

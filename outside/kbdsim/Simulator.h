@@ -10,16 +10,16 @@
 //
 // Thread-safe: the program calls it from its connection threads and its pump.
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
-#include <deque>
-#include <map>
-#include <set>
 
 #include "outside/kbdsim/HardwarePlayer.h"
 #include "outside/kbdsim/KeyboardMemory.h"
@@ -62,8 +62,8 @@ public:
 
     ConnectionId Connect(SignalFunction signal);
     void Disconnect(ConnectionId connection);
-    std::optional<std::vector<uint8_t>> Control(ConnectionId connection, uint32_t code,
-                                                std::span<const uint8_t> input, size_t outputSize);
+    std::optional<std::vector<uint8_t>> Control(ConnectionId connection, uint32_t code, std::span<const uint8_t> input,
+                                                size_t outputSize);
 
     // The keyboard's own keys; false when the keyboard is unplugged.
     bool PressGKey(size_t k);
@@ -121,7 +121,7 @@ private:
     TraceLog m_trace;
     std::map<ConnectionId, Connection> m_connections;
     ConnectionId m_nextConnection = 1;
-    std::optional<std::pair<ConnectionId, uint32_t>> m_registered; // connection and semaphore handle
+    std::optional<std::pair<ConnectionId, uint32_t>> m_registered;  // connection and semaphore handle
     std::deque<uint32_t> m_pending;
     std::set<uint8_t> m_keyTableCodes;
     std::vector<uint8_t> m_sessionBlock;
@@ -129,4 +129,4 @@ private:
     std::vector<std::string> m_errorsOfRequest;
 };
 
-} // namespace q72
+}  // namespace q72

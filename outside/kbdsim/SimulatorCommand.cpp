@@ -1,8 +1,8 @@
 #include "outside/kbdsim/SimulatorCommand.h"
 
 #include <charconv>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 
 namespace q72 {
 
@@ -27,53 +27,59 @@ std::optional<unsigned long> ParseNumber(std::string_view text, unsigned long ma
 // "G1".."G18" (either case) as the index 0..17.
 std::optional<size_t> ParseGKey(std::string_view text)
 {
-    if (text.size() < 2 || (text[0] != 'G' && text[0] != 'g'))
-        return std::nullopt;
+    if (text.size() < 2 || (text[0] != 'G' && text[0] != 'g')) return std::nullopt;
     const auto number = ParseNumber(text.substr(1), GKeyCount);
-    if (!number || *number == 0 || text[1] == '0')
-        return std::nullopt;
+    if (!number || *number == 0 || text[1] == '0') return std::nullopt;
     return *number - 1;
 }
 
 std::optional<int> ParseMode(std::string_view text)
 {
-    if (!text.empty() && (text[0] == 'M' || text[0] == 'm'))
-        text.remove_prefix(1);
+    if (!text.empty() && (text[0] == 'M' || text[0] == 'm')) text.remove_prefix(1);
     const auto number = ParseNumber(text, ModeCount);
-    if (!number || *number == 0)
-        return std::nullopt;
+    if (!number || *number == 0) return std::nullopt;
     return static_cast<int>(*number);
 }
 
 struct VerbName {
     const char* name;
     Verb verb;
-    size_t operands; // words after the verb, options not counted
+    size_t operands;  // words after the verb, options not counted
 };
 
 constexpr VerbName Verbs[] = {
-    {"start", Verb::Start, 0},   {"press", Verb::Press, 1},   {"release", Verb::Release, 1},
-    {"tap", Verb::Tap, 1},       {"mode", Verb::Mode, 1},     {"record", Verb::Record, 1},
-    {"bright", Verb::Bright, 1}, {"plug", Verb::Plug, 0},     {"unplug", Verb::Unplug, 0},
-    {"lock", Verb::Lock, 0},     {"unlock", Verb::Unlock, 0}, {"connect", Verb::Connect, 0},
-    {"disconnect", Verb::Disconnect, 0}, {"state", Verb::State, 0}, {"trace", Verb::Trace, 0},
+    {"start", Verb::Start, 0},
+    {"press", Verb::Press, 1},
+    {"release", Verb::Release, 1},
+    {"tap", Verb::Tap, 1},
+    {"mode", Verb::Mode, 1},
+    {"record", Verb::Record, 1},
+    {"bright", Verb::Bright, 1},
+    {"plug", Verb::Plug, 0},
+    {"unplug", Verb::Unplug, 0},
+    {"lock", Verb::Lock, 0},
+    {"unlock", Verb::Unlock, 0},
+    {"connect", Verb::Connect, 0},
+    {"disconnect", Verb::Disconnect, 0},
+    {"state", Verb::State, 0},
+    {"trace", Verb::Trace, 0},
     {"stop", Verb::Stop, 0},
 };
 
-ParsedSimulatorCommand Refuse(std::string error) { return {std::nullopt, std::move(error)}; }
+ParsedSimulatorCommand Refuse(std::string error)
+{
+    return {std::nullopt, std::move(error)};
+}
 
-} // namespace
+}  // namespace
 
 ParsedSimulatorCommand ParseSimulatorCommand(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty())
-        return Refuse("no command given");
+    if (arguments.empty()) return Refuse("no command given");
     const VerbName* found = nullptr;
     for (const VerbName& entry : Verbs)
-        if (arguments[0] == entry.name)
-            found = &entry;
-    if (!found)
-        return Refuse("unknown command \"" + arguments[0] + "\"");
+        if (arguments[0] == entry.name) found = &entry;
+    if (!found) return Refuse("unknown command \"" + arguments[0] + "\"");
 
     SimulatorCommand command;
     command.verb = found->verb;
@@ -93,19 +99,16 @@ ParsedSimulatorCommand ParseSimulatorCommand(const std::vector<std::string>& arg
         };
         uint32_t milliseconds = 0;
         if (word == "--version" && command.verb == Verb::Start && hasValue) {
-            if (!value(0xFFFF, "a number from 0 to 0xffff", command.version))
-                return Refuse(refusal);
+            if (!value(0xFFFF, "a number from 0 to 0xffff", command.version)) return Refuse(refusal);
         } else if (word == "--busy" && command.verb == Verb::Start && hasValue) {
-            if (!value(60000, "milliseconds from 0 to 60000", milliseconds))
-                return Refuse(refusal);
+            if (!value(60000, "milliseconds from 0 to 60000", milliseconds)) return Refuse(refusal);
             command.busy = std::chrono::milliseconds(milliseconds);
         } else if (word == "--absent" && command.verb == Verb::Start) {
             command.flag = true;
         } else if (word == "--type" && command.verb == Verb::Start) {
             command.typeKeys = true;
         } else if (word == "--hold" && command.verb == Verb::Tap && hasValue) {
-            if (!value(60000, "milliseconds from 0 to 60000", milliseconds))
-                return Refuse(refusal);
+            if (!value(60000, "milliseconds from 0 to 60000", milliseconds)) return Refuse(refusal);
             command.hold = std::chrono::milliseconds(milliseconds);
         } else if (word == "--follow" && command.verb == Verb::Trace) {
             command.flag = true;
@@ -123,32 +126,27 @@ ParsedSimulatorCommand ParseSimulatorCommand(const std::vector<std::string>& arg
     case Verb::Release:
     case Verb::Tap: {
         const auto key = ParseGKey(operands[0]);
-        if (!key)
-            return Refuse("\"" + operands[0] + "\" is not a G-key G1..G18");
+        if (!key) return Refuse("\"" + operands[0] + "\" is not a G-key G1..G18");
         command.key = *key;
         break;
     }
     case Verb::Mode: {
         const auto mode = ParseMode(operands[0]);
-        if (!mode)
-            return Refuse("\"" + operands[0] + "\" is not a mode M1..M3");
+        if (!mode) return Refuse("\"" + operands[0] + "\" is not a mode M1..M3");
         command.number = *mode;
         break;
     }
     case Verb::Record:
-        if (operands[0] != "start" && operands[0] != "stop")
-            return Refuse("record takes start or stop");
+        if (operands[0] != "start" && operands[0] != "stop") return Refuse("record takes start or stop");
         command.flag = operands[0] == "start";
         break;
     case Verb::Bright: {
         const auto level = ParseNumber(operands[0], 3);
-        if (!level)
-            return Refuse("bright takes a level 0..3");
+        if (!level) return Refuse("bright takes a level 0..3");
         command.number = static_cast<int>(*level);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return {command, {}};
 }
@@ -178,4 +176,4 @@ std::string SimulatorUsage()
            "  stop                  end the simulator\n";
 }
 
-} // namespace q72
+}  // namespace q72

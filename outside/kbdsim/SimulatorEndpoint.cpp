@@ -12,11 +12,8 @@ namespace q72 {
 using Verb = SimulatorCommand::Verb;
 
 SimulatorEndpoint::SimulatorEndpoint(Simulator& simulator, platform::Clock& clock, std::function<void()> stop)
-    : m_simulator(simulator)
-    , m_clock(clock)
-    , m_stop(std::move(stop))
-{
-}
+    : m_simulator(simulator), m_clock(clock), m_stop(std::move(stop))
+{}
 
 platform::DriverEndpointHandler::ConnectionId SimulatorEndpoint::Opened(SignalFunction signal)
 {
@@ -37,8 +34,7 @@ std::optional<std::vector<uint8_t>> SimulatorEndpoint::Control(ConnectionId conn
 std::optional<platform::HidIdentity> SimulatorEndpoint::Identity()
 {
     const KeyboardState state = m_simulator.State();
-    if (!state.present)
-        return std::nullopt;
+    if (!state.present) return std::nullopt;
     return platform::HidIdentity{KeyboardVendorId, KeyboardProductId, state.version};
 }
 
@@ -59,46 +55,32 @@ int SimulatorEndpoint::Carry(const SimulatorCommand& command, const OutputFuncti
         return 1;
     };
     switch (command.verb) {
-    case Verb::Start:
-        output("q72-sim: the simulator is already running\n");
-        return 1;
-    case Verb::Press:
-        return m_simulator.PressGKey(command.key) ? 0 : unplugged();
-    case Verb::Release:
-        return m_simulator.ReleaseGKey(command.key) ? 0 : unplugged();
+    case Verb::Start: output("q72-sim: the simulator is already running\n"); return 1;
+    case Verb::Press: return m_simulator.PressGKey(command.key) ? 0 : unplugged();
+    case Verb::Release: return m_simulator.ReleaseGKey(command.key) ? 0 : unplugged();
     case Verb::Tap:
-        if (!m_simulator.PressGKey(command.key))
-            return unplugged();
+        if (!m_simulator.PressGKey(command.key)) return unplugged();
         m_clock.Sleep(command.hold);
         m_simulator.ReleaseGKey(command.key);
         return 0;
-    case Verb::Mode:
-        return m_simulator.PressModeKey(command.number) ? 0 : unplugged();
-    case Verb::Record:
-        return m_simulator.PressRecordKey(command.flag) ? 0 : unplugged();
-    case Verb::Bright:
-        return m_simulator.PressBrightnessKey(static_cast<uint8_t>(command.number)) ? 0 : unplugged();
-    case Verb::Plug:
-        m_simulator.Plug();
-        return 0;
-    case Verb::Unplug:
-        m_simulator.Unplug();
-        return 0;
+    case Verb::Mode: return m_simulator.PressModeKey(command.number) ? 0 : unplugged();
+    case Verb::Record: return m_simulator.PressRecordKey(command.flag) ? 0 : unplugged();
+    case Verb::Bright: return m_simulator.PressBrightnessKey(static_cast<uint8_t>(command.number)) ? 0 : unplugged();
+    case Verb::Plug: m_simulator.Plug(); return 0;
+    case Verb::Unplug: m_simulator.Unplug(); return 0;
     case Verb::Lock:
     case Verb::Unlock:
     case Verb::Connect:
     case Verb::Disconnect: {
         using platform::SessionChange;
-        const SessionChange change = command.verb == Verb::Lock     ? SessionChange::Lock
-                                     : command.verb == Verb::Unlock ? SessionChange::Unlock
+        const SessionChange change = command.verb == Verb::Lock      ? SessionChange::Lock
+                                     : command.verb == Verb::Unlock  ? SessionChange::Unlock
                                      : command.verb == Verb::Connect ? SessionChange::ConsoleConnect
                                                                      : SessionChange::ConsoleDisconnect;
         m_simulator.SendSessionChange(static_cast<uint32_t>(change));
         return 0;
     }
-    case Verb::State:
-        output(RenderStateJson(m_simulator));
-        return 0;
+    case Verb::State: output(RenderStateJson(m_simulator)); return 0;
     case Verb::Trace:
         return command.flag ? FollowTrace(output) : (SendLines(m_simulator.Trace().Lines(), output) ? 0 : 1);
     case Verb::Stop:
@@ -116,8 +98,7 @@ bool SimulatorEndpoint::SendLines(const std::vector<std::string>& lines, const O
     for (const std::string& line : lines) {
         text += line + "\n";
         if (text.size() >= 64 * 1024) {
-            if (!output(text))
-                return false;
+            if (!output(text)) return false;
             text.clear();
         }
     }
@@ -149,15 +130,13 @@ int SimulatorEndpoint::FollowTrace(const OutputFunction& output)
         {
             std::unique_lock lock(pending.mutex);
             pending.added.wait_for(lock, std::chrono::milliseconds(200), [&] { return !pending.lines.empty(); });
-            for (const std::string& line : pending.lines)
-                text += line;
+            for (const std::string& line : pending.lines) text += line;
             pending.lines.clear();
         }
-        if (!output(text))
-            break;
+        if (!output(text)) break;
     }
     m_simulator.Trace().Unfollow(follower);
     return 0;
 }
 
-} // namespace q72
+}  // namespace q72

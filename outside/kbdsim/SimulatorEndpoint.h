@@ -18,8 +18,8 @@ public:
 
     ConnectionId Opened(SignalFunction signal) override;
     void Closed(ConnectionId connection) override;
-    std::optional<std::vector<uint8_t>> Control(ConnectionId connection, uint32_t code,
-                                                std::span<const uint8_t> input, size_t outputSize) override;
+    std::optional<std::vector<uint8_t>> Control(ConnectionId connection, uint32_t code, std::span<const uint8_t> input,
+                                                size_t outputSize) override;
     int Command(const std::vector<std::string>& arguments, const OutputFunction& output) override;
     std::optional<platform::HidIdentity> Identity() override;
 
@@ -33,4 +33,4 @@ private:
     std::function<void()> m_stop;
 };
 
-} // namespace q72
+}  // namespace q72

@@ -3,9 +3,7 @@
 namespace q72 {
 
 SimulatorPump::SimulatorPump(Simulator& simulator, platform::Clock& clock)
-    : m_simulator(simulator)
-    , m_clock(clock)
-    , m_wake(clock.CreateWakeSignal())
+    : m_simulator(simulator), m_clock(clock), m_wake(clock.CreateWakeSignal())
 {
     std::promise<void> started;
     m_thread = std::thread([this, &started] { Run(started); });
@@ -32,4 +30,4 @@ void SimulatorPump::Run(std::promise<void>& started)
     }
 }
 
-} // namespace q72
+}  // namespace q72

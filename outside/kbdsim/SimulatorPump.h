@@ -32,4 +32,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace q72
+}  // namespace q72

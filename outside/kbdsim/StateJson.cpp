@@ -31,8 +31,7 @@ template <class Bytes>
 std::string Numbers(const Bytes& bytes)
 {
     std::string text = "[";
-    for (size_t i = 0; i < bytes.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(bytes[i]);
+    for (size_t i = 0; i < bytes.size(); ++i) text += (i ? ", " : "") + std::to_string(bytes[i]);
     return text + "]";
 }
 
@@ -46,12 +45,9 @@ std::string HexByte(unsigned value)
 std::string Operation(const MacroOperation& operation)
 {
     switch (operation.kind) {
-    case MacroOperation::Kind::Key:
-        return Quoted((operation.state == 1 ? "down " : "up ") + HexByte(operation.usage));
-    case MacroOperation::Kind::Delay:
-        return Quoted("delay " + std::to_string(operation.number));
-    case MacroOperation::Kind::End:
-        return Quoted("end " + std::to_string(operation.number));
+    case MacroOperation::Kind::Key: return Quoted((operation.state == 1 ? "down " : "up ") + HexByte(operation.usage));
+    case MacroOperation::Kind::Delay: return Quoted("delay " + std::to_string(operation.number));
+    case MacroOperation::Kind::End: return Quoted("end " + std::to_string(operation.number));
     }
     return "null";
 }
@@ -69,28 +65,24 @@ void RenderMode(std::ostringstream& out, const StoredMode& mode, const std::vect
     bool first = true;
     for (size_t k = 0; k < GKeyCount; ++k) {
         const StoredKey& key = mode.keys[k];
-        if (key.kind == KindNothing)
-            continue;
+        if (key.kind == KindNothing) continue;
         out << (first ? "" : ", ") << "{\"key\": \"G" << k + 1 << "\", \"kind\": \"" << KindName(key.kind)
             << "\", \"loop\": " << int(key.loopKind) << ", \"playable\": " << (key.decoded ? "true" : "false");
-        if (key.kind == KindSingleKey && key.decoded)
-            out << ", \"usage\": \"" << HexByte(key.usage) << "\"";
+        if (key.kind == KindSingleKey && key.decoded) out << ", \"usage\": \"" << HexByte(key.usage) << "\"";
         if (key.kind == KindMacro) {
             out << ", \"operations\": [";
-            for (size_t i = 0; i < key.operations.size(); ++i)
-                out << (i ? ", " : "") << Operation(key.operations[i]);
+            for (size_t i = 0; i < key.operations.size(); ++i) out << (i ? ", " : "") << Operation(key.operations[i]);
             out << "]";
         }
         out << "}";
         first = false;
     }
     out << "], \"errors\": [";
-    for (size_t i = 0; i < errors.size(); ++i)
-        out << (i ? ", " : "") << Quoted(errors[i]);
+    for (size_t i = 0; i < errors.size(); ++i) out << (i ? ", " : "") << Quoted(errors[i]);
     out << "]}";
 }
 
-} // namespace
+}  // namespace
 
 std::string RenderStateJson(const Simulator& simulator)
 {
@@ -106,8 +98,8 @@ std::string RenderStateJson(const Simulator& simulator)
         << "  \"mode\": " << state.mode << ",\n"
         << "  \"brightness\": " << int(state.brightness) << ",\n"
         << "  \"colour\": " << Numbers(state.colour) << ",\n"
-        << "  \"modeColours\": [" << Numbers(state.storedColours[0]) << ", " << Numbers(state.storedColours[1])
-        << ", " << Numbers(state.storedColours[2]) << "],\n"
+        << "  \"modeColours\": [" << Numbers(state.storedColours[0]) << ", " << Numbers(state.storedColours[1]) << ", "
+        << Numbers(state.storedColours[2]) << "],\n"
         << "  \"effect\": {\"mode\": " << int(state.effectMode) << ", \"speed\": " << int(state.effectSpeed)
         << ", \"running\": " << (state.effectRunning ? "true" : "false")
         << ", \"transition\": " << Numbers(state.transition) << "},\n"
@@ -130,4 +122,4 @@ std::string RenderStateJson(const Simulator& simulator)
     return out.str();
 }
 
-} // namespace q72
+}  // namespace q72

@@ -9,4 +9,4 @@ namespace q72 {
 
 std::string RenderStateJson(const Simulator& simulator);
 
-} // namespace q72
+}  // namespace q72

@@ -22,10 +22,8 @@ void TraceLog::Add(platform::Tick now, const std::string& text)
     // they only hand the line on and must not call back.
     std::lock_guard lock(m_mutex);
     m_lines.push_back(line);
-    if (m_lines.size() > KeptLines)
-        m_lines.pop_front();
-    for (auto& [id, follower] : m_followers)
-        follower(line);
+    if (m_lines.size() > KeptLines) m_lines.pop_front();
+    for (auto& [id, follower] : m_followers) follower(line);
 }
 
 std::vector<std::string> TraceLog::Lines() const
@@ -37,8 +35,7 @@ std::vector<std::string> TraceLog::Lines() const
 int TraceLog::Follow(Follower follower, std::vector<std::string>* earlier)
 {
     std::lock_guard lock(m_mutex);
-    if (earlier != nullptr)
-        earlier->assign(m_lines.begin(), m_lines.end());
+    if (earlier != nullptr) earlier->assign(m_lines.begin(), m_lines.end());
     const int id = m_nextFollower++;
     m_followers[id] = std::move(follower);
     return id;
@@ -50,4 +47,4 @@ void TraceLog::Unfollow(int id)
     m_followers.erase(id);
 }
 
-} // namespace q72
+}  // namespace q72

@@ -44,4 +44,4 @@ private:
     int m_nextFollower = 1;
 };
 
-} // namespace q72
+}  // namespace q72

@@ -4,7 +4,8 @@
 #include "outside/osd/OsdWindow.h"
 #include "platform/MessageLoop.h"
 
-int main() {
+int main()
+{
     q72::OsdWindow window;
     if (!window.Create()) return 1;
     return q72::platform::RunMessageLoop();

@@ -21,7 +21,8 @@ const ui::Colour Background = ui::Colour::Rgb(24, 24, 24);
 
 }  // namespace
 
-std::optional<DisplayNotice> NoticeFromCopyData(const platform::CopyData* data) {
+std::optional<DisplayNotice> NoticeFromCopyData(const platform::CopyData* data)
+{
     // Another program may send anything: only a whole notice with our identifier counts.
     if (data == nullptr || data->Identifier != DisplayNoticeCopyDataId || data->Bytes == nullptr ||
         data->Size < sizeof(DisplayNotice)) {
@@ -32,11 +33,13 @@ std::optional<DisplayNotice> NoticeFromCopyData(const platform::CopyData* data) 
     return notice;
 }
 
-bool OsdWindow::Create() {
+bool OsdWindow::Create()
+{
     return CreateTopLevel({0, 0, 1, 1}, DisplayWindowName, "OsdWindow", ui::SurfaceKind::Popup);
 }
 
-ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) {
+ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l)
+{
     switch (id) {
     case platform::WM_COPYDATA: {
         const auto notice = NoticeFromCopyData(reinterpret_cast<const platform::CopyData*>(l));
@@ -51,21 +54,16 @@ ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) 
             return 0;
         }
         break;
-    case platform::WM_ERASEBKGND:
-        return 1;
-    case platform::WM_PAINT:
-        PaintNotice(CanvasOf(w));
-        return 0;
-    case platform::WM_DESTROY:
-        platform::PostQuitMessage(0);
-        break;
-    default:
-        break;
+    case platform::WM_ERASEBKGND: return 1;
+    case platform::WM_PAINT: PaintNotice(CanvasOf(w)); return 0;
+    case platform::WM_DESTROY: platform::PostQuitMessage(0); break;
+    default: break;
     }
     return TopLevelWindow::WindowProc(id, w, l);
 }
 
-void OsdWindow::ShowNotice(const DisplayNotice& notice) {
+void OsdWindow::ShowNotice(const DisplayNotice& notice)
+{
     text_ = ReadTextField(notice.Text);
     colour_ = ui::Colour::FromColourRef(notice.TextColour);
     const int height = static_cast<int>(std::clamp<std::uint32_t>(notice.FontSize, 1, LargestFont));
@@ -85,7 +83,8 @@ void OsdWindow::ShowNotice(const DisplayNotice& notice) {
     SetTimer(HideTimer, std::chrono::milliseconds(showTime));
 }
 
-void OsdWindow::PaintNotice(ui::Canvas& canvas) {
+void OsdWindow::PaintNotice(ui::Canvas& canvas)
+{
     const ui::Rect client = ClientRect();
     canvas.FillRect(client, Background);
     canvas.DrawText(text_, client, font_, colour_,

@@ -8,7 +8,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
 
-int main() {
+int main()
+{
     // The device host starts the program without asking whether it runs already.
     if (q72::platform::FindWindowByName(q72::TrayWindowName)) return 0;
     q72::TrayWindow window([](std::string_view state) {

@@ -5,11 +5,13 @@
 
 namespace q72 {
 
-bool TrayWindow::Create() {
+bool TrayWindow::Create()
+{
     return platform::Window::Create({"TrayWindow", std::string(TrayWindowName), {}, nullptr});
 }
 
-platform::LResult TrayWindow::WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) {
+platform::LResult TrayWindow::WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l)
+{
     switch (id) {
     case message::DevicePresence: {
         const bool present = w != 0;
@@ -17,11 +19,8 @@ platform::LResult TrayWindow::WindowProc(platform::MessageId id, platform::WPara
         present_ = present;
         return 0;
     }
-    case platform::WM_DESTROY:
-        platform::PostQuitMessage(0);
-        break;
-    default:
-        break;
+    case platform::WM_DESTROY: platform::PostQuitMessage(0); break;
+    default: break;
     }
     return DefaultWindowProc(id, w, l);
 }

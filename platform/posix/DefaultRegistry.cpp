@@ -9,4 +9,4 @@ RegistryStore& DefaultRegistry()
     return store;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -17,15 +17,15 @@
 namespace q72::platform::driverwire {
 
 enum class FrameKind : uint32_t {
-    Hello = 1,   // first frame of a client: A = the role
-    Request,     // A = I/O control code, B = output size, payload = input
-    Reply,       // A = 1 when completed, payload = output
-    Signal,      // A = the registered semaphore handle
-    Command,     // payload = the arguments, each ended by a zero byte
-    Output,      // payload = text
-    Exit,        // A = exit status
-    Identity,    // A = 1 when present, B = vendor << 16 | product, payload = version (2 bytes)
-    Notice,      // A = 1 session change (B = its code), 0 device change
+    Hello = 1,  // first frame of a client: A = the role
+    Request,    // A = I/O control code, B = output size, payload = input
+    Reply,      // A = 1 when completed, payload = output
+    Signal,     // A = the registered semaphore handle
+    Command,    // payload = the arguments, each ended by a zero byte
+    Output,     // payload = text
+    Exit,       // A = exit status
+    Identity,   // A = 1 when present, B = vendor << 16 | product, payload = version (2 bytes)
+    Notice,     // A = 1 session change (B = its code), 0 device change
 };
 
 enum class Role : uint32_t { Device = 1, Command = 2, Identity = 3 };
@@ -45,11 +45,10 @@ std::optional<std::filesystem::path> SocketPathFor(std::string_view devicePath);
 // Every endpoint socket in the runtime folder.
 std::vector<std::filesystem::path> EndpointSockets();
 
-bool SendFrame(LocalSocket& socket, FrameKind kind, uint32_t a, uint32_t b = 0,
-               std::span<const uint8_t> payload = {});
+bool SendFrame(LocalSocket& socket, FrameKind kind, uint32_t a, uint32_t b = 0, std::span<const uint8_t> payload = {});
 
 enum class Received { Frame, Timeout, Closed };
 // Waits at most `wait` for a frame to begin, then reads it whole.
 Received ReceiveFrame(LocalSocket& socket, Frame& frame, std::chrono::milliseconds wait);
 
-} // namespace q72::platform::driverwire
+}  // namespace q72::platform::driverwire

@@ -26,17 +26,23 @@ enum class NameKind { Key, Value };
 
 bool MustEscape(unsigned char c, NameKind kind, bool first)
 {
-    if (c < 0x20 || c == 0x7F)
-        return true;
+    if (c < 0x20 || c == 0x7F) return true;
     switch (c) {
-    case '%': case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-        return true;
+    case '%':
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|': return true;
     case '.':
         // A leading dot would hide the file or clash with temporary files; a dot in a
         // key name could make a folder look like a value file.
         return first || kind == NameKind::Key;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -56,30 +62,24 @@ std::string Escape(std::string_view name, NameKind kind)
             escaped += static_cast<char>(c);
         }
     }
-    if (kind == NameKind::Value)
-        escaped += ValueSuffix;
+    if (kind == NameKind::Value) escaped += ValueSuffix;
     return escaped;
 }
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 // Empty when the file name is not one this store wrote for that kind of name.
 std::optional<std::string> Unescape(std::string_view fileName, NameKind kind)
 {
-    if (fileName.starts_with(TemporaryPrefix))
-        return std::nullopt;
+    if (fileName.starts_with(TemporaryPrefix)) return std::nullopt;
     if (kind == NameKind::Value) {
-        if (!fileName.ends_with(ValueSuffix))
-            return std::nullopt;
+        if (!fileName.ends_with(ValueSuffix)) return std::nullopt;
         fileName.remove_suffix(ValueSuffix.size());
     }
     std::string name;
@@ -88,12 +88,10 @@ std::optional<std::string> Unescape(std::string_view fileName, NameKind kind)
             name += fileName[i];
             continue;
         }
-        if (i + 2 >= fileName.size())
-            return std::nullopt;
+        if (i + 2 >= fileName.size()) return std::nullopt;
         const int high = HexDigit(fileName[i + 1]);
         const int low = HexDigit(fileName[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
+        if (high < 0 || low < 0) return std::nullopt;
         name += static_cast<char>(high << 4 | low);
         i += 2;
     }
@@ -111,11 +109,9 @@ std::vector<Entry> ListEntries(const fs::path& folder, NameKind kind)
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const bool isFolder = it->is_directory(error);
-        if (error || isFolder != (kind == NameKind::Key))
-            continue;
+        if (error || isFolder != (kind == NameKind::Key)) continue;
         const std::string fileName = it->path().filename().string();
-        if (auto name = Unescape(fileName, kind))
-            entries.push_back({std::move(*name), fileName});
+        if (auto name = Unescape(fileName, kind)) entries.push_back({std::move(*name), fileName});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         const auto foldedA = FoldRegistryName(a.Name);
@@ -127,13 +123,13 @@ std::vector<Entry> ListEntries(const fs::path& folder, NameKind kind)
 
 bool IsFolder(const fs::path& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool IsFile(const fs::path& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -143,11 +139,9 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
 {
     const std::string exact = Escape(name, kind);
     const fs::path exactPath = folder / exact;
-    if (kind == NameKind::Key ? IsFolder(exactPath) : IsFile(exactPath))
-        return exactPath;
+    if (kind == NameKind::Key ? IsFolder(exactPath) : IsFile(exactPath)) return exactPath;
     for (const auto& entry : ListEntries(folder, kind)) {
-        if (RegistryNamesEqual(entry.Name, name))
-            return folder / entry.FileName;
+        if (RegistryNamesEqual(entry.Name, name)) return folder / entry.FileName;
     }
     return std::nullopt;
 }
@@ -157,8 +151,7 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         data += written;
@@ -170,23 +163,19 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     std::vector<std::uint8_t> bytes;
-    struct stat info{};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             ::close(fd);
             return std::nullopt;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     ::close(fd);
@@ -200,17 +189,13 @@ bool IsKnownType(std::uint32_t type)
            type == static_cast<std::uint32_t>(RegistryType::Dword);
 }
 
-} // namespace
+}  // namespace
 
-FileRegistry::FileRegistry(fs::path root)
-    : m_root(std::move(root))
-{
-}
+FileRegistry::FileRegistry(fs::path root) : m_root(std::move(root)) {}
 
 fs::path FileRegistry::RootFromEnvironment()
 {
-    if (const char* root = std::getenv("VELMORA_REGISTRY"); root && *root)
-        return root;
+    if (const char* root = std::getenv("VELMORA_REGISTRY"); root && *root) return root;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return fs::path(config) / "velmora" / "registry";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -228,42 +213,39 @@ fs::path HiveFolder(const fs::path& root, RegistryHive hive)
 std::optional<fs::path> FindKeyFolder(const fs::path& root, const RegistryKeyPath& key)
 {
     fs::path folder = HiveFolder(root, key.Hive);
-    if (!IsFolder(folder))
-        return std::nullopt;
+    if (!IsFolder(folder)) return std::nullopt;
     for (const auto& subkey : key.Subkeys) {
         auto child = FindEntry(folder, subkey, NameKind::Key);
-        if (!child)
-            return std::nullopt;
+        if (!child) return std::nullopt;
         folder = std::move(*child);
     }
     return folder;
 }
 
-} // namespace
+}  // namespace
 
-bool FileRegistry::KeyExists(const RegistryKeyPath& key) { return FindKeyFolder(m_root, key).has_value(); }
+bool FileRegistry::KeyExists(const RegistryKeyPath& key)
+{
+    return FindKeyFolder(m_root, key).has_value();
+}
 
 bool FileRegistry::CreateKey(const RegistryKeyPath& key)
 {
     fs::path folder = HiveFolder(m_root, key.Hive);
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!IsFolder(folder))
-        return false;
+    if (!IsFolder(folder)) return false;
     for (const auto& subkey : key.Subkeys) {
         if (auto child = FindEntry(folder, subkey, NameKind::Key)) {
             folder = std::move(*child);
             continue;
         }
         const std::string fileName = Escape(subkey, NameKind::Key);
-        if (fileName.size() > MaxFileNameBytes)
-            return false;
+        if (fileName.size() > MaxFileNameBytes) return false;
         // Another process may create the same key at the same moment; either folder will do.
-        if (::mkdir((folder / fileName).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+        if (::mkdir((folder / fileName).c_str(), 0700) != 0 && errno != EEXIST) return false;
         auto created = FindEntry(folder, subkey, NameKind::Key);
-        if (!created)
-            return false;
+        if (!created) return false;
         folder = std::move(*created);
     }
     return true;
@@ -272,19 +254,15 @@ bool FileRegistry::CreateKey(const RegistryKeyPath& key)
 std::optional<RegistryValue> FileRegistry::QueryValue(const RegistryKeyPath& key, std::string_view name)
 {
     const auto folder = FindKeyFolder(m_root, key);
-    if (!folder)
-        return std::nullopt;
+    if (!folder) return std::nullopt;
     const auto file = FindEntry(*folder, name, NameKind::Value);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     auto bytes = ReadWholeFile(*file);
     // A file that this store did not write whole is not a value.
-    if (!bytes || bytes->size() < HeaderSize || !std::equal(FileTag, FileTag + 4, bytes->begin()))
-        return std::nullopt;
+    if (!bytes || bytes->size() < HeaderSize || !std::equal(FileTag, FileTag + 4, bytes->begin())) return std::nullopt;
     const std::uint32_t type = std::uint32_t{(*bytes)[4]} | std::uint32_t{(*bytes)[5]} << 8 |
                                std::uint32_t{(*bytes)[6]} << 16 | std::uint32_t{(*bytes)[7]} << 24;
-    if (!IsKnownType(type))
-        return std::nullopt;
+    if (!IsKnownType(type)) return std::nullopt;
     bytes->erase(bytes->begin(), bytes->begin() + HeaderSize);
     return RegistryValue{static_cast<RegistryType>(type), std::move(*bytes)};
 }
@@ -315,9 +293,9 @@ bool WriteTemporary(const fs::path& folder, const RegistryWrite& write, PendingW
     }
     const auto rawType = static_cast<std::uint32_t>(write.Type);
     const std::uint8_t header[HeaderSize] = {
-        static_cast<std::uint8_t>(FileTag[0]), static_cast<std::uint8_t>(FileTag[1]),
-        static_cast<std::uint8_t>(FileTag[2]), static_cast<std::uint8_t>(FileTag[3]),
-        static_cast<std::uint8_t>(rawType),    static_cast<std::uint8_t>(rawType >> 8),
+        static_cast<std::uint8_t>(FileTag[0]),    static_cast<std::uint8_t>(FileTag[1]),
+        static_cast<std::uint8_t>(FileTag[2]),    static_cast<std::uint8_t>(FileTag[3]),
+        static_cast<std::uint8_t>(rawType),       static_cast<std::uint8_t>(rawType >> 8),
         static_cast<std::uint8_t>(rawType >> 16), static_cast<std::uint8_t>(rawType >> 24)};
     return WriteAll(pending.File, header, HeaderSize) && WriteAll(pending.File, write.Data.data(), write.Data.size());
 }
@@ -331,28 +309,24 @@ bool SyncAll(const std::vector<PendingWrite>& pending)
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < pending.size(); ++i)
         helpers.emplace_back([&, i] { synced[i] = ::fsync(pending[i].File) == 0; });
-    if (!pending.empty())
-        synced[0] = ::fsync(pending[0].File) == 0;
-    for (auto& helper : helpers)
-        helper.join();
+    if (!pending.empty()) synced[0] = ::fsync(pending[0].File) == 0;
+    for (auto& helper : helpers) helper.join();
     return std::all_of(synced.begin(), synced.end(), [](char ok) { return ok != 0; });
 }
 
-} // namespace
+}  // namespace
 
 bool FileRegistry::SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes)
 {
     const auto folder = FindKeyFolder(m_root, key);
-    if (!folder)
-        return false;
+    if (!folder) return false;
     std::vector<PendingWrite> pending(writes.size());
     bool ready = true;
     for (std::size_t i = 0; i < writes.size() && ready; ++i) {
         // A name that an earlier write of the batch creates goes to the same file.
-        const auto earlier = std::find_if(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(i),
-                                          [&](const RegistryWrite& write) {
-                                              return RegistryNamesEqual(write.Name, writes[i].Name);
-                                          });
+        const auto earlier =
+            std::find_if(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(i),
+                         [&](const RegistryWrite& write) { return RegistryNamesEqual(write.Name, writes[i].Name); });
         if (earlier != writes.begin() + static_cast<std::ptrdiff_t>(i)) {
             pending[i].Target = pending[static_cast<std::size_t>(earlier - writes.begin())].Target;
         } else if (auto existing = FindEntry(*folder, writes[i].Name, NameKind::Value)) {
@@ -366,14 +340,12 @@ bool FileRegistry::SetValues(const RegistryKeyPath& key, std::span<const Registr
     }
     ready = ready && SyncAll(pending);
     for (auto& write : pending) {
-        if (write.File >= 0)
-            ready = ::close(write.File) == 0 && ready;
+        if (write.File >= 0) ready = ::close(write.File) == 0 && ready;
     }
     // Nothing is renamed unless every value is safely on disk.
     bool written = ready;
     for (const auto& write : pending) {
-        if (write.Temporary.empty())
-            continue;
+        if (write.Temporary.empty()) continue;
         if (!ready || ::rename(write.Temporary.c_str(), write.Target.c_str()) != 0) {
             ::unlink(write.Temporary.c_str());
             written = false;
@@ -386,8 +358,7 @@ std::vector<std::string> FileRegistry::ValueNames(const RegistryKeyPath& key)
 {
     std::vector<std::string> names;
     if (const auto folder = FindKeyFolder(m_root, key)) {
-        for (auto& entry : ListEntries(*folder, NameKind::Value))
-            names.push_back(std::move(entry.Name));
+        for (auto& entry : ListEntries(*folder, NameKind::Value)) names.push_back(std::move(entry.Name));
     }
     return names;
 }
@@ -396,10 +367,9 @@ std::vector<std::string> FileRegistry::SubkeyNames(const RegistryKeyPath& key)
 {
     std::vector<std::string> names;
     if (const auto folder = FindKeyFolder(m_root, key)) {
-        for (auto& entry : ListEntries(*folder, NameKind::Key))
-            names.push_back(std::move(entry.Name));
+        for (auto& entry : ListEntries(*folder, NameKind::Key)) names.push_back(std::move(entry.Name));
     }
     return names;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

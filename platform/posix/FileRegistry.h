@@ -34,4 +34,4 @@ private:
     std::filesystem::path m_root;
 };
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -17,8 +17,7 @@ std::optional<unsigned long> ReadHexFile(const std::filesystem::path& path)
 {
     std::ifstream file(path);
     std::string text;
-    if (!(file >> text))
-        return std::nullopt;
+    if (!(file >> text)) return std::nullopt;
     try {
         return std::stoul(text, nullptr, 16);
     } catch (const std::exception&) {
@@ -33,8 +32,7 @@ uint16_t VersionAbove(const std::filesystem::path& device)
     std::error_code error;
     std::filesystem::path at = std::filesystem::canonical(device, error);
     for (int depth = 0; !error && depth < 8 && at.has_relative_path(); ++depth, at = at.parent_path()) {
-        if (auto version = ReadHexFile(at / "bcdDevice"))
-            return static_cast<uint16_t>(*version);
+        if (auto version = ReadHexFile(at / "bcdDevice")) return static_cast<uint16_t>(*version);
     }
     return 0;
 }
@@ -57,15 +55,14 @@ std::optional<HidDevice> ReadHidraw(const std::filesystem::path& entry)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<HidDevice> ListHidDevices()
 {
     std::vector<HidDevice> devices;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/sys/class/hidraw", error)) {
-        if (auto device = ReadHidraw(entry.path()))
-            devices.push_back(*device);
+        if (auto device = ReadHidraw(entry.path())) devices.push_back(*device);
     }
     for (const auto& [name, identity] : SimulatedHidDevices()) {
         char path[160];
@@ -76,4 +73,4 @@ std::vector<HidDevice> ListHidDevices()
     return devices;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

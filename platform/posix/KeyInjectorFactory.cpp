@@ -9,11 +9,13 @@
 namespace q72::platform {
 namespace {
 
-std::unique_ptr<KeyInjector> TraceOnStandardError() {
+std::unique_ptr<KeyInjector> TraceOnStandardError()
+{
     return std::make_unique<TraceKeyInjector>(stderr, TraceKeyInjector::Ownership::Borrowed);
 }
 
-std::unique_ptr<KeyInjector> TraceToFile(const char* path) {
+std::unique_ptr<KeyInjector> TraceToFile(const char* path)
+{
     if (std::string_view(path) == "-") return TraceOnStandardError();
     // Appending keeps the lines of an instance that is already running when a
     // second start with the same setting comes and goes.
@@ -27,7 +29,8 @@ std::unique_ptr<KeyInjector> TraceToFile(const char* path) {
 
 }  // namespace
 
-std::unique_ptr<KeyInjector> CreateKeyInjector() {
+std::unique_ptr<KeyInjector> CreateKeyInjector()
+{
     constexpr std::string_view TracePrefix = "trace:";
     const char* setting = std::getenv("VELMORA_INJECTOR");
     const std::string_view choice = setting == nullptr ? "" : setting;
@@ -37,7 +40,8 @@ std::unique_ptr<KeyInjector> CreateKeyInjector() {
         return TraceOnStandardError();
     }
     if (auto xtest = XTestKeyInjector::Create()) return xtest;
-    if (choice == "xtest") std::fprintf(stderr, "VELMORA_INJECTOR=xtest: no X display with XTest; tracing to standard error\n");
+    if (choice == "xtest")
+        std::fprintf(stderr, "VELMORA_INJECTOR=xtest: no X display with XTest; tracing to standard error\n");
     return TraceOnStandardError();
 }
 

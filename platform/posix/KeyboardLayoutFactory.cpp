@@ -6,11 +6,15 @@
 
 namespace q72::platform {
 
-std::unique_ptr<KeyboardLayout> CreateUsKeyboardLayout() { return std::make_unique<TableKeyboardLayout>(); }
+std::unique_ptr<KeyboardLayout> CreateUsKeyboardLayout()
+{
+    return std::make_unique<TableKeyboardLayout>();
+}
 
 // The display's keymap is read once: the tables then answer without a round
 // trip to the X server on every injected key.
-std::unique_ptr<KeyboardLayout> CreateKeyboardLayout() {
+std::unique_ptr<KeyboardLayout> CreateKeyboardLayout()
+{
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return CreateUsKeyboardLayout();
     auto layout = std::make_unique<TableKeyboardLayout>([display](uint32_t keysym) -> uint16_t {

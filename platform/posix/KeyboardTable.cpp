@@ -143,30 +143,64 @@ struct EvdevScanCode {
 // the two agree.
 constexpr EvdevScanCode EvdevExceptions[] = {
     {69, Extended | 0x45},  // Num Lock carries the prefix, as the system maps it
-    {92, 0x79}, {93, 0x70}, {94, 0x7B},
-    {96, Extended | 0x1C}, {97, Extended | 0x1D}, {98, Extended | 0x35}, {99, 0x54},
-    {100, Extended | 0x38}, {102, Extended | 0x47}, {103, Extended | 0x48}, {104, Extended | 0x49},
-    {105, Extended | 0x4B}, {106, Extended | 0x4D}, {107, Extended | 0x4F}, {108, Extended | 0x50},
-    {109, Extended | 0x51}, {110, Extended | 0x52}, {111, Extended | 0x53}, {119, 0x45},
-    {125, Extended | 0x5B}, {126, Extended | 0x5C}, {127, Extended | 0x5D},
-    {183, 0x64}, {184, 0x65}, {185, 0x66}, {186, 0x67}, {187, 0x68}, {188, 0x69},
-    {189, 0x6A}, {190, 0x6B}, {191, 0x6C}, {192, 0x6D}, {193, 0x6E}, {194, 0x76},
+    {92, 0x79},
+    {93, 0x70},
+    {94, 0x7B},
+    {96, Extended | 0x1C},
+    {97, Extended | 0x1D},
+    {98, Extended | 0x35},
+    {99, 0x54},
+    {100, Extended | 0x38},
+    {102, Extended | 0x47},
+    {103, Extended | 0x48},
+    {104, Extended | 0x49},
+    {105, Extended | 0x4B},
+    {106, Extended | 0x4D},
+    {107, Extended | 0x4F},
+    {108, Extended | 0x50},
+    {109, Extended | 0x51},
+    {110, Extended | 0x52},
+    {111, Extended | 0x53},
+    {119, 0x45},
+    {125, Extended | 0x5B},
+    {126, Extended | 0x5C},
+    {127, Extended | 0x5D},
+    {183, 0x64},
+    {184, 0x65},
+    {185, 0x66},
+    {186, 0x67},
+    {187, 0x68},
+    {188, 0x69},
+    {189, 0x6A},
+    {190, 0x6B},
+    {191, 0x6C},
+    {192, 0x6D},
+    {193, 0x6E},
+    {194, 0x76},
 };
 
 }  // namespace
 
-std::span<const KeyboardTableRow> UsKeyboardTable() { return Rows; }
+std::span<const KeyboardTableRow> UsKeyboardTable()
+{
+    return Rows;
+}
 
-bool IsGenericModifier(uint8_t virtualKey) { return virtualKey >= 0x10 && virtualKey <= 0x12; }
+bool IsGenericModifier(uint8_t virtualKey)
+{
+    return virtualKey >= 0x10 && virtualKey <= 0x12;
+}
 
-uint16_t ScanCodeForEvdevCode(unsigned evdevCode) {
+uint16_t ScanCodeForEvdevCode(unsigned evdevCode)
+{
     for (const auto& entry : EvdevExceptions) {
         if (entry.evdevCode == evdevCode) return entry.scanCode;
     }
     return evdevCode > 0 && evdevCode < 89 ? static_cast<uint16_t>(evdevCode) : 0;
 }
 
-unsigned EvdevCodeForScanCode(uint16_t scanCode) {
+unsigned EvdevCodeForScanCode(uint16_t scanCode)
+{
     for (const auto& entry : EvdevExceptions) {
         if (entry.scanCode == scanCode) return entry.evdevCode;
     }

@@ -20,8 +20,7 @@ bool SameUser(int descriptor)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == getuid();
+    return getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
 }
 
 std::optional<sockaddr_un> AddressOf(const std::filesystem::path& path)
@@ -195,8 +194,7 @@ std::unique_ptr<LocalListener> LocalListener::Listen(const std::filesystem::path
 
 LocalListener::LocalListener(int descriptor, std::filesystem::path path)
     : descriptor_(descriptor), path_(std::move(path))
-{
-}
+{}
 
 LocalListener::~LocalListener()
 {

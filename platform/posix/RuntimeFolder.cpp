@@ -37,7 +37,8 @@ std::optional<std::filesystem::path> MakePrivateFolder(const std::filesystem::pa
 
 std::optional<std::filesystem::path> RuntimeFolder()
 {
-    if (const char* explicitFolder = std::getenv("Q72_RUNTIME_DIR"); explicitFolder != nullptr && *explicitFolder != 0) {
+    if (const char* explicitFolder = std::getenv("Q72_RUNTIME_DIR");
+        explicitFolder != nullptr && *explicitFolder != 0) {
         return MakePrivateFolder(explicitFolder);
     }
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {

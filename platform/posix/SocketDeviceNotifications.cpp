@@ -23,25 +23,20 @@ namespace {
 std::optional<std::filesystem::path> NoticeFolder()
 {
     const auto runtime = RuntimeFolder();
-    if (!runtime)
-        return std::nullopt;
+    if (!runtime) return std::nullopt;
     std::filesystem::path folder = *runtime / "notify";
     std::error_code error;
     std::filesystem::create_directory(folder, error);
-    if (!std::filesystem::is_directory(folder, error))
-        return std::nullopt;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
     return folder;
 }
 
 class SocketDeviceNotifications final : public DeviceNotifications {
 public:
     SocketDeviceNotifications(std::unique_ptr<LocalListener> listener, Receiver receiver)
-        : m_listener(std::move(listener))
-        , m_receiver(std::move(receiver))
-        , m_stop(Clock::System().CreateWakeSignal())
-        , m_thread([this] { Listen(); })
-    {
-    }
+        : m_listener(std::move(listener)), m_receiver(std::move(receiver)), m_stop(Clock::System().CreateWakeSignal()),
+          m_thread([this] { Listen(); })
+    {}
 
     ~SocketDeviceNotifications() override
     {
@@ -54,8 +49,7 @@ private:
     {
         for (;;) {
             WatchedDescriptor listener{m_listener->Descriptor()};
-            if (m_stop->Wait(std::nullopt, std::span(&listener, 1)) == WakeReason::Raised)
-                return;
+            if (m_stop->Wait(std::nullopt, std::span(&listener, 1)) == WakeReason::Raised) return;
             auto socket = m_listener->Accept();
             Frame frame;
             if (!socket || ReceiveFrame(*socket, frame, std::chrono::milliseconds(1000)) != Received::Frame ||
@@ -75,26 +69,23 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<DeviceNotifications> DeviceNotifications::Start(Receiver receiver)
 {
     const auto folder = NoticeFolder();
-    if (!folder)
-        return nullptr;
+    if (!folder) return nullptr;
     static std::atomic<unsigned> next{0};
     const auto path = *folder / (std::to_string(getpid()) + "-" + std::to_string(next++) + ".sock");
     auto listener = LocalListener::Listen(path);
-    if (!listener)
-        return nullptr;
+    if (!listener) return nullptr;
     return std::make_unique<SocketDeviceNotifications>(std::move(listener), std::move(receiver));
 }
 
 void BroadcastDeviceNotice(const DeviceNotice& notice)
 {
     const auto folder = NoticeFolder();
-    if (!folder)
-        return;
+    if (!folder) return;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
         auto socket = LocalSocket::Connect(entry.path());
@@ -103,9 +94,9 @@ void BroadcastDeviceNotice(const DeviceNotice& notice)
             std::filesystem::remove(entry.path(), error);
             continue;
         }
-        SendFrame(*socket, FrameKind::Notice,
-                  notice.kind == DeviceNotice::Kind::SessionChange ? 1 : 0, notice.sessionCode);
+        SendFrame(*socket, FrameKind::Notice, notice.kind == DeviceNotice::Kind::SessionChange ? 1 : 0,
+                  notice.sessionCode);
     }
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -9,20 +9,16 @@ using namespace driverwire;
 std::unique_ptr<DriverDevice> OpenDriverDevice(std::string_view path)
 {
     const auto socketPath = SocketPathFor(path);
-    if (!socketPath)
-        return nullptr;
+    if (!socketPath) return nullptr;
     // No endpoint listening means the driver is not installed.
     auto socket = LocalSocket::Connect(*socketPath);
-    if (!socket || !SendFrame(*socket, FrameKind::Hello, static_cast<uint32_t>(Role::Device)))
-        return nullptr;
+    if (!socket || !SendFrame(*socket, FrameKind::Hello, static_cast<uint32_t>(Role::Device))) return nullptr;
     return std::make_unique<SocketDriverDevice>(std::move(socket));
 }
 
 SocketDriverDevice::SocketDriverDevice(std::unique_ptr<LocalSocket> socket)
-    : m_socket(std::move(socket))
-    , m_reader([this] { ReadFrames(); })
-{
-}
+    : m_socket(std::move(socket)), m_reader([this] { ReadFrames(); })
+{}
 
 SocketDriverDevice::~SocketDriverDevice()
 {
@@ -35,11 +31,9 @@ void SocketDriverDevice::ReadFrames()
     Frame frame;
     for (;;) {
         WatchedDescriptor socket{m_socket->Descriptor()};
-        if (m_stop->Wait(std::nullopt, std::span(&socket, 1)) == WakeReason::Raised)
-            return;
+        if (m_stop->Wait(std::nullopt, std::span(&socket, 1)) == WakeReason::Raised) return;
         const Received received = ReceiveFrame(*m_socket, frame, std::chrono::milliseconds(0));
-        if (received == Received::Timeout)
-            continue;
+        if (received == Received::Timeout) continue;
         if (received == Received::Closed) {
             std::lock_guard lock(m_mutex);
             m_closed = true;
@@ -63,8 +57,7 @@ std::optional<std::vector<uint8_t>> SocketDriverDevice::Control(uint32_t code, s
     std::lock_guard request(m_requestMutex);
     {
         std::lock_guard lock(m_mutex);
-        if (m_closed)
-            return std::nullopt;
+        if (m_closed) return std::nullopt;
         m_reply.reset();
     }
     if (outputSize > MaximumPayload ||
@@ -72,12 +65,11 @@ std::optional<std::vector<uint8_t>> SocketDriverDevice::Control(uint32_t code, s
         return std::nullopt;
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_reply.has_value() || m_closed; });
-    if (!m_reply || m_reply->a != 1)
-        return std::nullopt;
+    if (!m_reply || m_reply->a != 1) return std::nullopt;
     std::vector<uint8_t> output = std::move(m_reply->payload);
     output.resize(outputSize, 0);
     m_reply.reset();
     return output;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -30,7 +30,7 @@ private:
     std::unique_ptr<LocalSocket> m_socket;
     // Wakes the reader to stop; otherwise it sleeps until the endpoint writes.
     std::unique_ptr<WakeSignal> m_stop = Clock::System().CreateWakeSignal();
-    std::mutex m_requestMutex; // one request at a time, as on a synchronous handle
+    std::mutex m_requestMutex;  // one request at a time, as on a synchronous handle
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<driverwire::Frame> m_reply;
@@ -38,4 +38,4 @@ private:
     std::thread m_reader;
 };
 
-} // namespace q72::platform
+}  // namespace q72::platform

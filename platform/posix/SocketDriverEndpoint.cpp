@@ -34,11 +34,11 @@ std::vector<std::string> SplitArguments(const std::vector<uint8_t>& payload)
     return arguments;
 }
 
-} // namespace
+}  // namespace
 
 struct SocketDriverEndpoint::Client {
     std::unique_ptr<LocalSocket> socket;
-    std::mutex sendMutex; // replies, signals and output come from different threads
+    std::mutex sendMutex;  // replies, signals and output come from different threads
     bool Send(FrameKind kind, uint32_t a, uint32_t b = 0, std::span<const uint8_t> payload = {})
     {
         std::lock_guard lock(sendMutex);
@@ -49,36 +49,29 @@ struct SocketDriverEndpoint::Client {
 std::unique_ptr<DriverEndpoint> DriverEndpoint::Start(std::string_view devicePath, DriverEndpointHandler& handler)
 {
     const auto path = SocketPathFor(devicePath);
-    if (!path)
-        return nullptr;
+    if (!path) return nullptr;
     auto listener = LocalListener::Listen(*path);
-    if (!listener)
-        return nullptr;
+    if (!listener) return nullptr;
     return std::make_unique<SocketDriverEndpoint>(std::move(listener), handler);
 }
 
 SocketDriverEndpoint::SocketDriverEndpoint(std::unique_ptr<LocalListener> listener, DriverEndpointHandler& handler)
-    : m_listener(std::move(listener))
-    , m_handler(handler)
-    , m_acceptThread([this] { Accept(); })
-{
-}
+    : m_listener(std::move(listener)), m_handler(handler), m_acceptThread([this] { Accept(); })
+{}
 
 SocketDriverEndpoint::~SocketDriverEndpoint()
 {
     m_stopping = true;
     m_acceptThread.join();
     std::lock_guard lock(m_mutex);
-    for (ClientThread& client : m_clientThreads)
-        client.thread.join();
+    for (ClientThread& client : m_clientThreads) client.thread.join();
 }
 
 void SocketDriverEndpoint::JoinFinished()
 {
     std::lock_guard lock(m_mutex);
     m_clientThreads.remove_if([](ClientThread& client) {
-        if (!*client.finished)
-            return false;
+        if (!*client.finished) return false;
         client.thread.join();
         return true;
     });
@@ -89,11 +82,9 @@ void SocketDriverEndpoint::Accept()
     while (!m_stopping) {
         JoinFinished();
         pollfd polled{m_listener->Descriptor(), POLLIN, 0};
-        if (poll(&polled, 1, static_cast<int>(PollSlice.count())) <= 0)
-            continue;
+        if (poll(&polled, 1, static_cast<int>(PollSlice.count())) <= 0) continue;
         auto socket = m_listener->Accept();
-        if (!socket)
-            continue;
+        if (!socket) continue;
         auto client = std::make_shared<Client>();
         client->socket = std::move(socket);
         auto finished = std::make_shared<std::atomic<bool>>(false);
@@ -111,24 +102,18 @@ void SocketDriverEndpoint::Serve(std::shared_ptr<Client> client)
     Received received = Received::Timeout;
     for (int slice = 0; slice < 50 && received == Received::Timeout && !m_stopping; ++slice)
         received = ReceiveFrame(*client->socket, hello, PollSlice);
-    if (received != Received::Frame || hello.kind != FrameKind::Hello)
-        return;
+    if (received != Received::Frame || hello.kind != FrameKind::Hello) return;
     switch (static_cast<Role>(hello.a)) {
-    case Role::Device:
-        ServeDevice(client);
-        return;
+    case Role::Device: ServeDevice(client); return;
     case Role::Command: {
         Frame command;
         received = Received::Timeout;
         while (received == Received::Timeout && !m_stopping)
             received = ReceiveFrame(*client->socket, command, PollSlice);
-        if (received == Received::Frame && command.kind == FrameKind::Command)
-            ServeCommand(client, command.payload);
+        if (received == Received::Frame && command.kind == FrameKind::Command) ServeCommand(client, command.payload);
         return;
     }
-    case Role::Identity:
-        ServeIdentity(*client);
-        return;
+    case Role::Identity: ServeIdentity(*client); return;
     }
 }
 
@@ -136,19 +121,16 @@ void SocketDriverEndpoint::ServeDevice(const std::shared_ptr<Client>& client)
 {
     std::weak_ptr<Client> weak = client;
     const auto connection = m_handler.Opened([weak](uint32_t handle) {
-        if (auto alive = weak.lock())
-            alive->Send(FrameKind::Signal, handle);
+        if (auto alive = weak.lock()) alive->Send(FrameKind::Signal, handle);
     });
     Frame frame;
     while (!m_stopping) {
         const Received received = ReceiveFrame(*client->socket, frame, PollSlice);
-        if (received == Received::Timeout)
-            continue;
-        if (received == Received::Closed || frame.kind != FrameKind::Request || m_stopping)
-            break;
+        if (received == Received::Timeout) continue;
+        if (received == Received::Closed || frame.kind != FrameKind::Request || m_stopping) break;
         const auto output = m_handler.Control(connection, frame.a, frame.payload, frame.b);
-        if (!client->Send(FrameKind::Reply, output ? 1 : 0, 0, output ? std::span<const uint8_t>(*output)
-                                                                      : std::span<const uint8_t>()))
+        if (!client->Send(FrameKind::Reply, output ? 1 : 0, 0,
+                          output ? std::span<const uint8_t>(*output) : std::span<const uint8_t>()))
             break;
     }
     m_handler.Closed(connection);
@@ -179,8 +161,7 @@ namespace {
 std::unique_ptr<LocalSocket> ConnectAs(const std::filesystem::path& path, Role role)
 {
     auto socket = LocalSocket::Connect(path);
-    if (!socket || !SendFrame(*socket, FrameKind::Hello, static_cast<uint32_t>(role)))
-        return nullptr;
+    if (!socket || !SendFrame(*socket, FrameKind::Hello, static_cast<uint32_t>(role))) return nullptr;
     return socket;
 }
 
@@ -188,8 +169,7 @@ std::unique_ptr<LocalSocket> ConnectAs(const std::filesystem::path& path, Role r
 std::optional<Frame> IdentityFrameAt(const std::filesystem::path& path)
 {
     auto socket = ConnectAs(path, Role::Identity);
-    if (!socket)
-        return std::nullopt;
+    if (!socket) return std::nullopt;
     Frame frame;
     if (ReceiveFrame(*socket, frame, std::chrono::milliseconds(2000)) != Received::Frame ||
         frame.kind != FrameKind::Identity)
@@ -200,38 +180,32 @@ std::optional<Frame> IdentityFrameAt(const std::filesystem::path& path)
 std::optional<HidIdentity> QueryIdentityAt(const std::filesystem::path& path)
 {
     const auto frame = IdentityFrameAt(path);
-    if (!frame || frame->a != 1 || frame->payload.size() != 2)
-        return std::nullopt;
+    if (!frame || frame->a != 1 || frame->payload.size() != 2) return std::nullopt;
     return HidIdentity{static_cast<uint16_t>(frame->b >> 16), static_cast<uint16_t>(frame->b & 0xFFFF),
                        static_cast<uint16_t>(frame->payload[0] | frame->payload[1] << 8)};
 }
 
-} // namespace
+}  // namespace
 
 std::optional<int> RunDriverEndpointCommand(std::string_view devicePath, const std::vector<std::string>& arguments,
                                             const std::function<void(std::string_view text)>& output)
 {
     const auto path = SocketPathFor(devicePath);
-    if (!path)
-        return std::nullopt;
+    if (!path) return std::nullopt;
     auto socket = ConnectAs(*path, Role::Command);
-    if (!socket)
-        return std::nullopt;
+    if (!socket) return std::nullopt;
     std::vector<uint8_t> payload;
     for (const std::string& argument : arguments) {
         payload.insert(payload.end(), argument.begin(), argument.end());
         payload.push_back(0);
     }
-    if (!SendFrame(*socket, FrameKind::Command, 0, 0, payload))
-        return std::nullopt;
+    if (!SendFrame(*socket, FrameKind::Command, 0, 0, payload)) return std::nullopt;
     Frame frame;
     for (;;) {
         const Received received = ReceiveFrame(*socket, frame, std::chrono::milliseconds(1000));
-        if (received == Received::Timeout)
-            continue;
+        if (received == Received::Timeout) continue;
         // The endpoint went away before it finished the command.
-        if (received == Received::Closed)
-            return std::nullopt;
+        if (received == Received::Closed) return std::nullopt;
         if (frame.kind == FrameKind::Output && !frame.payload.empty())
             output(std::string_view(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size()));
         else if (frame.kind == FrameKind::Exit)
@@ -259,10 +233,9 @@ std::vector<std::pair<std::string, HidIdentity>> SimulatedHidDevices()
 {
     std::vector<std::pair<std::string, HidIdentity>> found;
     for (const auto& path : EndpointSockets()) {
-        if (auto identity = QueryIdentityAt(path))
-            found.emplace_back(path.stem().string(), *identity);
+        if (auto identity = QueryIdentityAt(path)) found.emplace_back(path.stem().string(), *identity);
     }
     return found;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

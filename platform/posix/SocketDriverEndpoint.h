@@ -44,4 +44,4 @@ private:
 // endpoint name; the HID listing shows them beside the real devices.
 std::vector<std::pair<std::string, HidIdentity>> SimulatedHidDevices();
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -101,16 +101,12 @@ public:
 
     void SleepUntil(Tick deadline) override
     {
-        const timespec until{static_cast<time_t>(deadline / 1000),
-                             static_cast<long>((deadline % 1000) * 1000000)};
+        const timespec until{static_cast<time_t>(deadline / 1000), static_cast<long>((deadline % 1000) * 1000000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
     }
 
-    std::unique_ptr<WakeSignal> CreateWakeSignal() override
-    {
-        return std::make_unique<EventWakeSignal>();
-    }
+    std::unique_ptr<WakeSignal> CreateWakeSignal() override { return std::make_unique<EventWakeSignal>(); }
 };
 
 }  // namespace

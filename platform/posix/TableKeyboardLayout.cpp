@@ -8,7 +8,8 @@ namespace {
 constexpr uint16_t ExtendedPrefix = 0xE000;
 
 // Scan codes index the reverse table: plain ones 0..255, extended ones 256..511.
-int ReverseIndex(uint16_t scanCode) {
+int ReverseIndex(uint16_t scanCode)
+{
     if ((scanCode & 0xFF00) == ExtendedPrefix) return 256 + (scanCode & 0xFF);
     if (scanCode <= 0xFF) return scanCode;
     return -1;
@@ -16,19 +17,23 @@ int ReverseIndex(uint16_t scanCode) {
 
 }  // namespace
 
-TableKeyboardLayout::TableKeyboardLayout() {
+TableKeyboardLayout::TableKeyboardLayout()
+{
     Fill([](uint32_t, uint16_t tableScanCode) { return tableScanCode; });
 }
 
-TableKeyboardLayout::TableKeyboardLayout(const std::function<uint16_t(uint32_t keysym)>& scanCodeOfKeysym) {
+TableKeyboardLayout::TableKeyboardLayout(const std::function<uint16_t(uint32_t keysym)>& scanCodeOfKeysym)
+{
     Fill([&](uint32_t keysym, uint16_t) { return scanCodeOfKeysym(keysym); });
 }
 
-void TableKeyboardLayout::Fill(const std::function<uint16_t(uint32_t keysym, uint16_t tableScanCode)>& scanCodeOf) {
+void TableKeyboardLayout::Fill(const std::function<uint16_t(uint32_t keysym, uint16_t tableScanCode)>& scanCodeOf)
+{
     for (const auto& row : UsKeyboardTable()) Add(row.virtualKey, scanCodeOf(row.keysym, row.scanCode));
 }
 
-void TableKeyboardLayout::Add(uint8_t virtualKey, uint16_t scanCode) {
+void TableKeyboardLayout::Add(uint8_t virtualKey, uint16_t scanCode)
+{
     if (scanCode == 0) return;
     // The first row of a virtual key wins, so do the left and right modifiers
     // over the generic ones when a scan code is mapped back.
@@ -39,11 +44,13 @@ void TableKeyboardLayout::Add(uint8_t virtualKey, uint16_t scanCode) {
     }
 }
 
-uint8_t TableKeyboardLayout::ScanCodeForVirtualKey(uint8_t virtualKey) const {
+uint8_t TableKeyboardLayout::ScanCodeForVirtualKey(uint8_t virtualKey) const
+{
     return static_cast<uint8_t>(scanCodes_[virtualKey] & 0xFF);
 }
 
-uint8_t TableKeyboardLayout::VirtualKeyForScanCode(uint16_t scanCode) const {
+uint8_t TableKeyboardLayout::VirtualKeyForScanCode(uint16_t scanCode) const
+{
     const int index = ReverseIndex(scanCode);
     return index < 0 ? 0 : virtualKeys_[index];
 }

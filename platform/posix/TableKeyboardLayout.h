@@ -24,8 +24,8 @@ private:
     void Fill(const std::function<uint16_t(uint32_t keysym, uint16_t tableScanCode)>& scanCodeOf);
     void Add(uint8_t virtualKey, uint16_t scanCode);
 
-    std::array<uint16_t, 256> scanCodes_{};      // by virtual key; 0xE0xx when extended
-    std::array<uint8_t, 512> virtualKeys_{};     // by scan code, extended ones from 256
+    std::array<uint16_t, 256> scanCodes_{};   // by virtual key; 0xE0xx when extended
+    std::array<uint8_t, 512> virtualKeys_{};  // by scan code, extended ones from 256
 };
 
 }  // namespace q72::platform

@@ -15,14 +15,16 @@ int wakeFds[2] = {-1, -1};
 std::atomic<bool> installed{false};
 
 // Only a write is safe inside a signal handler; the loop does the rest.
-void OnSignal(int) {
+void OnSignal(int)
+{
     const char byte = 1;
     [[maybe_unused]] const auto written = write(wakeFds[1], &byte, 1);
 }
 
 }  // namespace
 
-bool CallOnTerminationRequest(std::function<void()> handler) {
+bool CallOnTerminationRequest(std::function<void()> handler)
+{
     if (installed.exchange(true)) return false;
     if (pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     WatchDescriptor(wakeFds[0], [handler = std::move(handler)] {

@@ -140,8 +140,7 @@ std::shared_ptr<UnixMessageTransport::Connection> UnixMessageTransport::Connecti
     return connection;
 }
 
-bool UnixMessageTransport::Write(Connection& connection, const FrameHeader& header,
-                                 std::span<const std::byte> payload)
+bool UnixMessageTransport::Write(Connection& connection, const FrameHeader& header, std::span<const std::byte> payload)
 {
     const FrameBytes bytes = EncodeFrameHeader(header);
     std::lock_guard lock(connection.WriteMutex);
@@ -162,8 +161,8 @@ bool UnixMessageTransport::Post(WindowHandle window, MessageId id, WParam w, LPa
     if (!connection) {
         return false;
     }
-    const FrameHeader header{FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Post), 0,
-                             window.Value(), id, 0, w, l, 0};
+    const FrameHeader header{
+        FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Post), 0, window.Value(), id, 0, w, l, 0};
     if (!Write(*connection, header, {})) {
         Drop(connection);
         return false;
@@ -196,9 +195,16 @@ std::uint64_t UnixMessageTransport::StartSend(WindowHandle window, MessageId id,
         sequence = ++lastSequence_;
         pending_[sequence] = Pending{std::move(done), connection.get()};
     }
-    const FrameHeader header{FrameMagic,     FrameVersion, static_cast<std::uint16_t>(FrameKind::Send),
-                             sequence,       window.Value(), id,
-                             static_cast<std::uint32_t>(payload.size()), w, l, identifier};
+    const FrameHeader header{FrameMagic,
+                             FrameVersion,
+                             static_cast<std::uint16_t>(FrameKind::Send),
+                             sequence,
+                             window.Value(),
+                             id,
+                             static_cast<std::uint32_t>(payload.size()),
+                             w,
+                             l,
+                             identifier};
     if (!Write(*connection, header, payload)) {
         {
             std::lock_guard lock(mutex_);
@@ -324,24 +330,32 @@ void UnixMessageTransport::Handle(const std::shared_ptr<Connection>& connection,
         };
         auto received = std::make_shared<Received>();
         received->Bytes = std::move(payload);
-        received->Data = CopyData{header.CopyIdentifier, static_cast<std::uint32_t>(received->Bytes.size()),
-                                  received->Bytes.data()};
+        received->Data =
+            CopyData{header.CopyIdentifier, static_cast<std::uint32_t>(received->Bytes.size()), received->Bytes.data()};
         const bool copies = header.Message == WM_COPYDATA;
         const LParam l = copies ? reinterpret_cast<LParam>(&received->Data) : header.L;
         std::weak_ptr<Connection> weak = connection;
         const std::uint64_t sequence = header.Sequence;
-        table.DeliverSent(SentMessage{
-            window, header.Message, header.W, l, [this, weak, sequence, received](LResult answer) {
-                auto target = weak.lock();
-                if (!target) {
-                    return;
-                }
-                const FrameHeader reply{FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Reply),
-                                        sequence, 0, 0, 0, 0, answer, 0};
-                if (!Write(*target, reply, {})) {
-                    Drop(target);
-                }
-            }});
+        table.DeliverSent(
+            SentMessage{window, header.Message, header.W, l, [this, weak, sequence, received](LResult answer) {
+                            auto target = weak.lock();
+                            if (!target) {
+                                return;
+                            }
+                            const FrameHeader reply{FrameMagic,
+                                                    FrameVersion,
+                                                    static_cast<std::uint16_t>(FrameKind::Reply),
+                                                    sequence,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    answer,
+                                                    0};
+                            if (!Write(*target, reply, {})) {
+                                Drop(target);
+                            }
+                        }});
         return;
     }
     case FrameKind::Reply: {

@@ -129,8 +129,8 @@ bool WindowDirectory::Claim(ProcessId self)
         }
         struct stat locked {};
         struct stat named {};
-        if (flock(descriptor, LOCK_EX) == 0 && fstat(descriptor, &locked) == 0 &&
-            stat(path.c_str(), &named) == 0 && locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
+        if (flock(descriptor, LOCK_EX) == 0 && fstat(descriptor, &locked) == 0 && stat(path.c_str(), &named) == 0 &&
+            locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
             self_ = self;
             lock_ = descriptor;
             unlink(FileOf(self, ".list").c_str());
@@ -250,8 +250,8 @@ WindowHandle WindowDirectory::Find(MessageTransport::FindBy by, std::string_view
 bool WindowDirectory::Exists(WindowHandle window) const
 {
     auto windows = ListOf(window.Process());
-    return windows && std::any_of(windows->begin(), windows->end(),
-                                  [&](const PublishedWindow& w) { return w.Handle == window; });
+    return windows &&
+           std::any_of(windows->begin(), windows->end(), [&](const PublishedWindow& w) { return w.Handle == window; });
 }
 
 std::vector<std::byte> WindowDirectory::Serialise(const std::vector<PublishedWindow>& windows)

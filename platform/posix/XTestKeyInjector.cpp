@@ -7,7 +7,8 @@
 
 namespace q72::platform {
 
-std::unique_ptr<XTestKeyInjector> XTestKeyInjector::Create() {
+std::unique_ptr<XTestKeyInjector> XTestKeyInjector::Create()
+{
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -20,9 +21,13 @@ std::unique_ptr<XTestKeyInjector> XTestKeyInjector::Create() {
 
 XTestKeyInjector::XTestKeyInjector(_XDisplay* display) : display_(display) {}
 
-XTestKeyInjector::~XTestKeyInjector() { XCloseDisplay(display_); }
+XTestKeyInjector::~XTestKeyInjector()
+{
+    XCloseDisplay(display_);
+}
 
-unsigned XTestKeyInjector::KeycodeFor(const KeyInput& key) const {
+unsigned XTestKeyInjector::KeycodeFor(const KeyInput& key) const
+{
     for (const auto& row : UsKeyboardTable()) {
         if (row.virtualKey != key.virtualKey) continue;
         if (const KeyCode keycode = XKeysymToKeycode(display_, row.keysym); keycode != 0) return keycode;
@@ -33,7 +38,8 @@ unsigned XTestKeyInjector::KeycodeFor(const KeyInput& key) const {
     return evdevCode == 0 ? 0 : evdevCode + 8;
 }
 
-void XTestKeyInjector::Inject(const KeyInput& key) {
+void XTestKeyInjector::Inject(const KeyInput& key)
+{
     std::lock_guard lock(mutex_);
     const unsigned keycode = KeycodeFor(key);
     // A key the display cannot produce is dropped, as the system drops a

@@ -8,14 +8,13 @@ struct MemoryRegistry::Node {
         RegistryValue Value;
     };
     std::string Name;
-    std::map<std::string, NamedValue> Values;              // by folded name
-    std::map<std::string, std::unique_ptr<Node>> Children; // by folded name
+    std::map<std::string, NamedValue> Values;               // by folded name
+    std::map<std::string, std::unique_ptr<Node>> Children;  // by folded name
 };
 
 MemoryRegistry::MemoryRegistry()
 {
-    for (auto& hive : m_hives)
-        hive = std::make_unique<Node>();
+    for (auto& hive : m_hives) hive = std::make_unique<Node>();
 }
 
 MemoryRegistry::~MemoryRegistry() = default;
@@ -25,8 +24,7 @@ MemoryRegistry::Node* MemoryRegistry::Find(const RegistryKeyPath& key)
     Node* node = m_hives[key.Hive == RegistryHive::CurrentUser ? 0 : 1].get();
     for (const auto& subkey : key.Subkeys) {
         const auto child = node->Children.find(FoldRegistryName(subkey));
-        if (child == node->Children.end())
-            return nullptr;
+        if (child == node->Children.end()) return nullptr;
         node = child->second.get();
     }
     return node;
@@ -57,11 +55,9 @@ std::optional<RegistryValue> MemoryRegistry::QueryValue(const RegistryKeyPath& k
 {
     std::lock_guard lock(m_mutex);
     const Node* node = Find(key);
-    if (!node)
-        return std::nullopt;
+    if (!node) return std::nullopt;
     const auto value = node->Values.find(FoldRegistryName(name));
-    if (value == node->Values.end())
-        return std::nullopt;
+    if (value == node->Values.end()) return std::nullopt;
     return value->second.Value;
 }
 
@@ -70,11 +66,9 @@ bool MemoryRegistry::SetValue(const RegistryKeyPath& key, std::string_view name,
 {
     std::lock_guard lock(m_mutex);
     Node* node = Find(key);
-    if (!node)
-        return false;
+    if (!node) return false;
     auto& slot = node->Values[FoldRegistryName(name)];
-    if (slot.Name.empty())
-        slot.Name = name;
+    if (slot.Name.empty()) slot.Name = name;
     slot.Value = RegistryValue{type, std::vector<std::uint8_t>(data.begin(), data.end())};
     return true;
 }
@@ -84,8 +78,7 @@ std::vector<std::string> MemoryRegistry::ValueNames(const RegistryKeyPath& key)
     std::lock_guard lock(m_mutex);
     std::vector<std::string> names;
     if (const Node* node = Find(key)) {
-        for (const auto& [folded, value] : node->Values)
-            names.push_back(value.Name);
+        for (const auto& [folded, value] : node->Values) names.push_back(value.Name);
     }
     return names;
 }
@@ -95,10 +88,9 @@ std::vector<std::string> MemoryRegistry::SubkeyNames(const RegistryKeyPath& key)
     std::lock_guard lock(m_mutex);
     std::vector<std::string> names;
     if (const Node* node = Find(key)) {
-        for (const auto& [folded, child] : node->Children)
-            names.push_back(child->Name);
+        for (const auto& [folded, child] : node->Children) names.push_back(child->Name);
     }
     return names;
 }
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -39,4 +39,4 @@ public:
     ScopedRegistry& operator=(const ScopedRegistry&) = delete;
 };
 
-} // namespace q72::platform
+}  // namespace q72::platform

@@ -35,9 +35,8 @@ struct TestClock::State {
 
     std::size_t SleepingWaiters() const
     {
-        return static_cast<std::size_t>(std::count_if(Waiters.begin(), Waiters.end(), [](const Waiter* w) {
-            return !w->Woken;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(Waiters.begin(), Waiters.end(), [](const Waiter* w) { return !w->Woken; }));
     }
 
     bool Idle(std::thread::id caller) const
@@ -61,8 +60,8 @@ struct TestClock::State {
 
     // Blocks the calling thread until `raised` or the deadline; the caller holds
     // the lock. Returns true when woken by something other than the deadline.
-    WakeReason Block(std::unique_lock<std::mutex>& lock, std::optional<Tick> deadline, bool& raised,
-                     Waiter*& published, std::span<WatchedDescriptor> descriptors);
+    WakeReason Block(std::unique_lock<std::mutex>& lock, std::optional<Tick> deadline, bool& raised, Waiter*& published,
+                     std::span<WatchedDescriptor> descriptors);
 };
 
 namespace {
@@ -111,9 +110,8 @@ void TestClock::State::Register(const std::shared_ptr<State>& self)
     }
 }
 
-WakeReason TestClock::State::Block(std::unique_lock<std::mutex>& lock, std::optional<Tick> deadline,
-                                   bool& raised, Waiter*& published,
-                                   std::span<WatchedDescriptor> descriptors)
+WakeReason TestClock::State::Block(std::unique_lock<std::mutex>& lock, std::optional<Tick> deadline, bool& raised,
+                                   Waiter*& published, std::span<WatchedDescriptor> descriptors)
 {
     for (auto& d : descriptors) {
         d.Readable = false;

@@ -46,4 +46,4 @@ Bitmap Bitmap::Cut(const Rect& area) const
     return out;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -51,4 +51,4 @@ private:
     std::vector<Pixel> pixels_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

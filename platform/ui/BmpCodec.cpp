@@ -99,7 +99,9 @@ bool ReadHeader(std::span<const std::uint8_t> d, Header& h)
     }
     if (!Bitmap::IsAcceptableSize(h.width, h.height)) return false;
     switch (h.bitsPerPixel) {
-    case 1: case 4: case 8: {
+    case 1:
+    case 4:
+    case 8: {
         const std::size_t maxEntries = std::size_t(1) << h.bitsPerPixel;
         if (h.paletteCount == 0 || h.paletteCount > maxEntries) h.paletteCount = maxEntries;
         h.paletteAt = info + infoSize;
@@ -109,15 +111,13 @@ bool ReadHeader(std::span<const std::uint8_t> d, Header& h)
     case 24:
         if (h.compression != CompressionRgb) return false;
         break;
-    case 32:
-        break;
-    default:
-        return false;
+    case 32: break;
+    default: return false;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> d)
 {
@@ -186,7 +186,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
     WriteU16(out, 24);
     WriteU32(out, CompressionRgb);
     WriteU32(out, static_cast<std::uint32_t>(pixelBytes));
-    WriteU32(out, 2835); // 72 dots per inch
+    WriteU32(out, 2835);  // 72 dots per inch
     WriteU32(out, 2835);
     WriteU32(out, 0);
     WriteU32(out, 0);
@@ -204,4 +204,4 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
     return out;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -15,4 +15,4 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data);
 // 24-bit bottom-up, the form the skin's mask pictures take.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -30,10 +30,11 @@ std::optional<CopyPlan> PlanCopy(const Bitmap& source, Rect sourceArea, Point de
 
 unsigned Mix(unsigned from, unsigned to, int step, int steps)
 {
-    return static_cast<unsigned>(static_cast<int>(from) + (static_cast<int>(to) - static_cast<int>(from)) * step / steps);
+    return static_cast<unsigned>(static_cast<int>(from) +
+                                 (static_cast<int>(to) - static_cast<int>(from)) * step / steps);
 }
 
-} // namespace
+}  // namespace
 
 Canvas::Canvas(Bitmap& target) : target_(target), clip_(target.Bounds()) {}
 
@@ -56,7 +57,8 @@ void Canvas::FillRect(const Rect& rect, Colour colour)
 {
     const Rect area = ToDevice(rect).Intersected(clip_);
     const Pixel value = colour.ToPixel();
-    for (int y = area.top; y < area.bottom; ++y) std::fill(target_.Row(y) + area.left, target_.Row(y) + area.right, value);
+    for (int y = area.top; y < area.bottom; ++y)
+        std::fill(target_.Row(y) + area.left, target_.Row(y) + area.right, value);
 }
 
 void Canvas::FillGradient(const Rect& rect, Colour left, Colour right)
@@ -155,12 +157,14 @@ void Canvas::StretchBlit(const Bitmap& source, const Rect& sourceArea, const Rec
     const Rect device = ToDevice(destination);
     const Rect area = device.Intersected(clip_);
     for (int y = area.top; y < area.bottom; ++y) {
-        const int sy = sourceArea.top + static_cast<int>(static_cast<long long>(y - device.top) * sourceArea.Height() / device.Height());
+        const int sy = sourceArea.top +
+                       static_cast<int>(static_cast<long long>(y - device.top) * sourceArea.Height() / device.Height());
         if (sy < 0 || sy >= source.Height()) continue;
         const Pixel* from = source.Row(sy);
         Pixel* to = target_.Row(y);
         for (int x = area.left; x < area.right; ++x) {
-            const int sx = sourceArea.left + static_cast<int>(static_cast<long long>(x - device.left) * sourceArea.Width() / device.Width());
+            const int sx = sourceArea.left + static_cast<int>(static_cast<long long>(x - device.left) *
+                                                              sourceArea.Width() / device.Width());
             if (sx >= 0 && sx < source.Width()) to[x] = from[sx];
         }
     }
@@ -172,8 +176,8 @@ void Canvas::AlphaBlend(const Bitmap& source, Point destination, std::uint8_t co
                constantAlpha);
 }
 
-void Canvas::AlphaBlend(const Bitmap& source, const Rect& sourceArea, const Rect& destination, std::uint8_t constantAlpha,
-                        AlphaFormat format)
+void Canvas::AlphaBlend(const Bitmap& source, const Rect& sourceArea, const Rect& destination,
+                        std::uint8_t constantAlpha, AlphaFormat format)
 {
     if (sourceArea.IsEmpty() || destination.IsEmpty() || constantAlpha == 0) return;
     const Rect device = ToDevice(destination);
@@ -181,13 +185,15 @@ void Canvas::AlphaBlend(const Bitmap& source, const Rect& sourceArea, const Rect
     const bool scaled = sourceArea.Width() != destination.Width() || sourceArea.Height() != destination.Height();
     for (int y = area.top; y < area.bottom; ++y) {
         const long long offsetY = y - device.top;
-        const int sy = sourceArea.top + static_cast<int>(scaled ? offsetY * sourceArea.Height() / device.Height() : offsetY);
+        const int sy =
+            sourceArea.top + static_cast<int>(scaled ? offsetY * sourceArea.Height() / device.Height() : offsetY);
         if (sy < 0 || sy >= source.Height()) continue;
         const Pixel* from = source.Row(sy);
         Pixel* to = target_.Row(y);
         for (int x = area.left; x < area.right; ++x) {
             const long long offsetX = x - device.left;
-            const int sx = sourceArea.left + static_cast<int>(scaled ? offsetX * sourceArea.Width() / device.Width() : offsetX);
+            const int sx =
+                sourceArea.left + static_cast<int>(scaled ? offsetX * sourceArea.Width() / device.Width() : offsetX);
             if (sx < 0 || sx >= source.Width()) continue;
             const Pixel pixel = from[sx];
             if (format == AlphaFormat::Premultiplied) {
@@ -204,7 +210,8 @@ void Canvas::DrawGlyph(const Glyph& glyph, int x, int baseline, Pixel colour)
     const Rect box = Rect::FromSize(x + glyph.left, baseline - glyph.top, glyph.width, glyph.height);
     const Rect area = box.Intersected(clip_);
     for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint8_t* coverage = glyph.coverage.data() + static_cast<std::size_t>(y - box.top) * glyph.width - box.left;
+        const std::uint8_t* coverage =
+            glyph.coverage.data() + static_cast<std::size_t>(y - box.top) * glyph.width - box.left;
         Pixel* to = target_.Row(y);
         for (int px = area.left; px < area.right; ++px) to[px] = BlendOver(to[px], colour, coverage[px]);
     }
@@ -220,16 +227,20 @@ void Canvas::DrawText(std::u16string_view text, const Rect& rect, const Font& fo
 
     int y = rect.top;
     if (Has(format, TextFormat::SingleLine)) {
-        if (Has(format, TextFormat::VerticalCentre)) y = rect.top + (rect.Height() - lineHeight) / 2;
-        else if (Has(format, TextFormat::Bottom)) y = rect.bottom - lineHeight;
+        if (Has(format, TextFormat::VerticalCentre))
+            y = rect.top + (rect.Height() - lineHeight) / 2;
+        else if (Has(format, TextFormat::Bottom))
+            y = rect.bottom - lineHeight;
     }
     const Rect savedClip = clip_;
     if (!Has(format, TextFormat::NoClip)) clip_ = clip_.Intersected(ToDevice(rect));
     const Pixel ink = colour.ToPixel();
     for (const TextLine& line : lines) {
         int x = rect.left;
-        if (Has(format, TextFormat::Centre)) x = rect.left + (rect.Width() - line.width) / 2;
-        else if (Has(format, TextFormat::Right)) x = rect.right - line.width;
+        if (Has(format, TextFormat::Centre))
+            x = rect.left + (rect.Width() - line.width) / 2;
+        else if (Has(format, TextFormat::Right))
+            x = rect.right - line.width;
         if (background) FillRect(Rect::FromSize(x, y, line.width, lineHeight), *background);
         int pen = x + origin_.x;
         const int baseline = y + origin_.y + face->Ascent();
@@ -253,4 +264,4 @@ Size Canvas::MeasureText(std::u16string_view text, const Font& font, TextFormat 
     return {widest, static_cast<int>(lines.size()) * (face->Ascent() + face->Descent())};
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

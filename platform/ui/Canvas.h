@@ -12,8 +12,8 @@
 namespace q72::ui {
 
 enum class AlphaFormat {
-    Straight,      // colour channels are not scaled by alpha (as pictures load)
-    Premultiplied, // colour channels are already scaled by alpha (the system's blend)
+    Straight,       // colour channels are not scaled by alpha (as pictures load)
+    Premultiplied,  // colour channels are already scaled by alpha (the system's blend)
 };
 
 // Draws into a bitmap. Coordinates are logical: the origin moves them (a child window
@@ -69,7 +69,7 @@ private:
 
     Bitmap& target_;
     Point origin_;
-    Rect clip_; // device coordinates
+    Rect clip_;  // device coordinates
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -46,6 +46,6 @@ inline constexpr Colour ButtonFace = Colour::Rgb(240, 240, 240);
 inline constexpr Colour ButtonShadow = Colour::Rgb(160, 160, 160);
 inline constexpr Colour Window = Colour::Rgb(255, 255, 255);
 inline constexpr Colour GrayText = Colour::Rgb(109, 109, 109);
-} // namespace colours
+}  // namespace colours
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -57,4 +57,4 @@ LResult Dialog::WindowProc(MessageId id, WParam w, LParam l)
     return TopLevelWindow::WindowProc(id, w, l);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

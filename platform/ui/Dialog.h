@@ -30,4 +30,4 @@ private:
     int result_ = 0;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

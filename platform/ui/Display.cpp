@@ -12,7 +12,7 @@ std::unique_ptr<Display>& Slot()
     return display;
 }
 
-} // namespace
+}  // namespace
 
 Display& Display::Current()
 {
@@ -27,4 +27,4 @@ void Display::SetCurrent(std::unique_ptr<Display> display)
     Slot() = std::move(display);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -13,8 +13,8 @@ namespace q72::ui {
 class TopLevelWindow;
 
 enum class SurfaceKind {
-    Normal, // a framed application window
-    Popup,  // placed exactly where asked, no frame, not managed by the window manager
+    Normal,  // a framed application window
+    Popup,   // placed exactly where asked, no frame, not managed by the window manager
 };
 
 // What a display shows of one top-level window.
@@ -52,4 +52,4 @@ public:
     virtual std::u16string ClipboardText() = 0;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -28,4 +28,4 @@ int Font::TextWidth(std::u16string_view text) const
     return face_ ? MeasureLine(*face_, DecodeUtf16(text)) : 0;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -35,4 +35,4 @@ private:
     std::shared_ptr<FontFace> face_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

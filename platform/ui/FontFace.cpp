@@ -14,14 +14,15 @@ int Round26Dot6(long value)
     return static_cast<int>((value + 32) >> 6);
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<FontFace> FontFace::Open(const std::filesystem::path& file, int faceIndex, int height, bool embolden)
 {
     FT_Face face = nullptr;
     {
         std::lock_guard lock(FontLibrary::Instance().FreeTypeMutex());
-        if (FT_New_Face(static_cast<FT_Library>(FontLibrary::Instance().FreeType()), file.c_str(), faceIndex, &face) != 0) {
+        if (FT_New_Face(static_cast<FT_Library>(FontLibrary::Instance().FreeType()), file.c_str(), faceIndex, &face) !=
+            0) {
             return nullptr;
         }
     }
@@ -84,4 +85,4 @@ Glyph FontFace::Render(char32_t codePoint)
     return glyph;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

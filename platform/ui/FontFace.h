@@ -11,11 +11,11 @@ namespace q72::ui {
 
 // One rendered glyph: an 8-bit coverage mask placed relative to the pen on the baseline.
 struct Glyph {
-    int left = 0;    // from the pen to the mask's left edge
-    int top = 0;     // from the baseline up to the mask's top edge
+    int left = 0;  // from the pen to the mask's left edge
+    int top = 0;   // from the baseline up to the mask's top edge
     int width = 0;
     int height = 0;
-    int advance = 0; // pen movement in whole pixels
+    int advance = 0;  // pen movement in whole pixels
     std::vector<std::uint8_t> coverage;
 };
 
@@ -38,7 +38,7 @@ private:
     FontFace() = default;
     Glyph Render(char32_t codePoint);
 
-    void* face_ = nullptr; // FT_Face, kept opaque so that FreeType stays out of the headers
+    void* face_ = nullptr;  // FT_Face, kept opaque so that FreeType stays out of the headers
     bool embolden_ = false;
     int ascent_ = 0;
     int descent_ = 0;
@@ -46,4 +46,4 @@ private:
     std::unordered_map<char32_t, std::unique_ptr<Glyph>> glyphs_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -1,7 +1,7 @@
 #include "platform/ui/FontLibrary.h"
 
-#include <fontconfig/fontconfig.h>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -38,7 +38,7 @@ bool MatchFont(const std::string& family, int weight, Match& out)
     return found;
 }
 
-} // namespace
+}  // namespace
 
 FontLibrary& FontLibrary::Instance()
 {
@@ -80,4 +80,4 @@ std::shared_ptr<FontFace> FontLibrary::Find(const std::string& family, int heigh
     return face;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -27,11 +27,11 @@ public:
 private:
     FontLibrary();
 
-    void* library_ = nullptr; // FT_Library
+    void* library_ = nullptr;  // FT_Library
     std::mutex freeTypeMutex_;
     std::mutex cacheMutex_;
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<FontFace>> byRequest_;
     std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<FontFace>> byFile_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

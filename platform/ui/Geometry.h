@@ -49,4 +49,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -13,9 +13,9 @@ enum class MouseAction { Move, LeftDown, LeftUp, RightDown, RightUp, MiddleDown,
 // Mouse input as a display reports it to a top-level window.
 struct MouseInput {
     MouseAction Action = MouseAction::Move;
-    Point Position;               // in the top-level window's client coordinates
-    platform::WParam Keys = 0;    // MK_ flags held after the action
-    int WheelDelta = 0;           // multiples of 120 for Wheel
+    Point Position;             // in the top-level window's client coordinates
+    platform::WParam Keys = 0;  // MK_ flags held after the action
+    int WheelDelta = 0;         // multiples of 120 for Wheel
 };
 
 // Key input as a display reports it, already in the system's terms.
@@ -24,8 +24,8 @@ struct KeyInput {
     std::uint16_t VirtualKey = 0;
     std::uint8_t ScanCode = 0;
     bool Extended = false;
-    bool Repeat = false;          // a key held down repeating
-    std::u16string Text;          // the characters a press types, sent as WM_CHAR
+    bool Repeat = false;  // a key held down repeating
+    std::u16string Text;  // the characters a press types, sent as WM_CHAR
 };
 
 // Two presses of a button this close in time and place make a double click.
@@ -43,4 +43,4 @@ constexpr platform::LParam KeyMessageParameter(const KeyInput& key)
     return static_cast<platform::LParam>(value);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

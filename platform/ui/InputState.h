@@ -19,9 +19,9 @@ struct InputState {
     platform::MessageId LastPressMessage = 0;
     platform::Tick LastPressTime = 0;
     Point LastPressScreen;
-    std::bitset<256> KeysDown; // virtual keys held, as the windows of this thread saw them
+    std::bitset<256> KeysDown;  // virtual keys held, as the windows of this thread saw them
 
     static InputState& Current();
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -62,14 +62,15 @@ bool EncodeInto(jpeg_compress_struct& info, ErrorManager& errors, const Bitmap& 
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(bitmap.Row(static_cast<int>(info.next_scanline))));
+        auto row =
+            const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(bitmap.Row(static_cast<int>(info.next_scanline))));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data)
 {
@@ -101,4 +102,4 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality)
     return out;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

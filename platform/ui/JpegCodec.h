@@ -13,4 +13,4 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data);
 // Alpha is dropped. An empty bitmap encodes to nothing.
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality);
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -42,4 +42,4 @@ int RunMessageLoop()
     return static_cast<int>(message.W);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -15,4 +15,4 @@ void PumpMessages();
 // GetMessage, PreTranslate and DispatchMessage until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
-} // namespace q72::ui
+}  // namespace q72::ui

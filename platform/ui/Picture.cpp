@@ -43,12 +43,13 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     return !out.fail();
 }
 
-} // namespace
+}  // namespace
 
 Bitmap DecodePicture(std::span<const std::uint8_t> data)
 {
     if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data);
-    if (data.size() >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') return DecodePng(data);
+    if (data.size() >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
+        return DecodePng(data);
     if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(data);
     return {};
 }
@@ -83,4 +84,4 @@ bool SaveBmp(const Bitmap& bitmap, const std::filesystem::path& path)
     return WriteFile(path, EncodeBmp(bitmap));
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -22,4 +22,4 @@ bool SavePng(const Bitmap& bitmap, const std::filesystem::path& path);
 bool SaveJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality = 92);
 bool SaveBmp(const Bitmap& bitmap, const std::filesystem::path& path);
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -39,10 +39,11 @@ inline Pixel BlendPremultiplied(Pixel dst, Pixel src, unsigned constantAlpha)
     const unsigned srcAlpha = Div255((src >> 24) * constantAlpha);
     const unsigned inverse = 255 - srcAlpha;
     auto channel = [&](int shift) {
-        const unsigned value = Div255(((src >> shift) & 0xFF) * constantAlpha) + Div255(((dst >> shift) & 0xFF) * inverse);
+        const unsigned value =
+            Div255(((src >> shift) & 0xFF) * constantAlpha) + Div255(((dst >> shift) & 0xFF) * inverse);
         return value > 255 ? 255u : value;
     };
     return (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

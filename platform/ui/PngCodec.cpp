@@ -39,4 +39,4 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap)
     return out;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -12,4 +12,4 @@ namespace q72::ui {
 Bitmap DecodePng(std::span<const std::uint8_t> data);
 std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);
 
-} // namespace q72::ui
+}  // namespace q72::ui

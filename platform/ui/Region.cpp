@@ -13,7 +13,7 @@ Region Region::FromMask(const Bitmap& mask, Colour transparent)
 {
     Region region;
     const Pixel clear = transparent.ToPixel() & 0x00FFFFFFu;
-    std::size_t bandStart = 0; // first rectangle of the previous row's band
+    std::size_t bandStart = 0;  // first rectangle of the previous row's band
     for (int y = 0; y < mask.Height(); ++y) {
         const Pixel* row = mask.Row(y);
         std::vector<Rect> runs;
@@ -27,9 +27,10 @@ Region Region::FromMask(const Bitmap& mask, Colour transparent)
             runs.push_back({start, y, x, y + 1});
         }
         const std::size_t previousCount = region.rects_.size() - bandStart;
-        const bool sameAsBand = !runs.empty() && previousCount == runs.size() && region.rects_.back().bottom == y &&
-                                std::equal(runs.begin(), runs.end(), region.rects_.begin() + static_cast<long>(bandStart),
-                                           [](const Rect& a, const Rect& b) { return a.left == b.left && a.right == b.right; });
+        const bool sameAsBand =
+            !runs.empty() && previousCount == runs.size() && region.rects_.back().bottom == y &&
+            std::equal(runs.begin(), runs.end(), region.rects_.begin() + static_cast<long>(bandStart),
+                       [](const Rect& a, const Rect& b) { return a.left == b.left && a.right == b.right; });
         if (sameAsBand) {
             for (std::size_t i = bandStart; i < region.rects_.size(); ++i) region.rects_[i].bottom = y + 1;
         } else if (!runs.empty()) {
@@ -70,4 +71,4 @@ Region Region::Intersected(const Rect& clip) const
     return out;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

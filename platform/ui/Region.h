@@ -32,4 +32,4 @@ private:
     std::vector<Rect> rects_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

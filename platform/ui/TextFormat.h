@@ -29,4 +29,4 @@ constexpr bool Has(TextFormat set, TextFormat flag)
     return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -60,7 +60,7 @@ void WrapParagraph(FontFace& face, std::u32string_view paragraph, int width, std
     if (!line.empty() || !emitted) lines.push_back(MakeLine(face, std::move(line)));
 }
 
-} // namespace
+}  // namespace
 
 std::u32string DecodeUtf16(std::u16string_view text)
 {
@@ -184,4 +184,4 @@ std::vector<TextLine> LayoutText(FontFace& face, std::u16string_view text, int w
     return lines;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

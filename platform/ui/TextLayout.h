@@ -32,4 +32,4 @@ struct TextLine {
 // with "...". Prefix processing applies unless NoPrefix.
 std::vector<TextLine> LayoutText(FontFace& face, std::u16string_view text, int width, TextFormat format);
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -50,7 +50,7 @@ Widget* WidgetOf(WindowHandle handle)
     return handle ? dynamic_cast<Widget*>(WindowFromHandle(handle)) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TopLevelWindow::TopLevelWindow() = default;
 
@@ -220,11 +220,8 @@ LResult TopLevelWindow::WindowProc(MessageId id, WParam w, LParam l)
         RouteMouse(static_cast<MouseAction>(w & 0xFF), {PointX(l), PointY(l)}, (w >> 8) & 0xFF,
                    static_cast<std::int16_t>((w >> 16) & 0xFFFF), static_cast<Tick>(w >> 32));
         return 0;
-    case RawKeyMessage:
-        RouteKey(w, l != 0);
-        return 0;
-    default:
-        return Widget::WindowProc(id, w, l);
+    case RawKeyMessage: RouteKey(w, l != 0); return 0;
+    default: return Widget::WindowProc(id, w, l);
     }
 }
 
@@ -236,7 +233,7 @@ void DispatchInput(WindowHandle target, MessageId id, WParam w, LParam l)
     if (!PreTranslate(message)) DispatchMessage(message);
 }
 
-} // namespace
+}  // namespace
 
 void TopLevelWindow::RouteMouse(MouseAction action, Point position, WParam keys, int wheelDelta, Tick time)
 {
@@ -293,8 +290,10 @@ void TopLevelWindow::RouteKey(WParam packed, bool character)
     Widget* target = Widget::Focused();
     if (!target || target->TopLevel() != this) target = this;
     if (!target->IsEnabledInTree()) return;
-    if (character) DispatchInput(target->Handle(), WM_CHAR, unit, parameter);
-    else DispatchInput(target->Handle(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, parameter);
+    if (character)
+        DispatchInput(target->Handle(), WM_CHAR, unit, parameter);
+    else
+        DispatchInput(target->Handle(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, parameter);
 }
 
 std::vector<TopLevelWindow*> TopLevelWindow::All()
@@ -321,9 +320,10 @@ bool TopLevelWindow::PaintAll()
     for (TopLevelWindow* window : All()) handles.push_back(window->Handle());
     bool painted = false;
     for (WindowHandle handle : handles) {
-        if (auto* window = dynamic_cast<TopLevelWindow*>(WindowFromHandle(handle))) painted = window->Paint() || painted;
+        if (auto* window = dynamic_cast<TopLevelWindow*>(WindowFromHandle(handle)))
+            painted = window->Paint() || painted;
     }
     return painted;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -65,4 +65,4 @@ private:
     WindowHandle owner_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -21,7 +21,7 @@ Widget* WidgetOf(WindowHandle handle)
     return handle ? dynamic_cast<Widget*>(platform::WindowFromHandle(handle)) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 Widget::Widget() = default;
 
@@ -99,7 +99,8 @@ void Widget::Move(const Rect& rect)
     const Rect old = rect_;
     if (parent_ && visible_) parent_->Invalidate(old);
     rect_ = rect;
-    if (old.TopLeft() != rect.TopLeft()) HandleMessage(platform::WM_MOVE, 0, platform::MakePointParameter(rect.left, rect.top));
+    if (old.TopLeft() != rect.TopLeft())
+        HandleMessage(platform::WM_MOVE, 0, platform::MakePointParameter(rect.left, rect.top));
     if (old.Width() != rect.Width() || old.Height() != rect.Height()) {
         HandleMessage(platform::WM_SIZE, 0, platform::MakePointParameter(rect.Width(), rect.Height()));
     }
@@ -316,13 +317,9 @@ LResult Widget::WindowProc(MessageId id, WParam w, LParam l)
         if (!background_) return 0;
         CanvasOf(w).FillRect(ClientRect(), *background_);
         return 1;
-    case platform::WM_PAINT:
-        return 0;
-    case platform::WM_SETTEXT:
-        SetText(reinterpret_cast<const char16_t*>(l));
-        return 1;
-    default:
-        return DefaultWindowProc(id, w, l);
+    case platform::WM_PAINT: return 0;
+    case platform::WM_SETTEXT: SetText(reinterpret_cast<const char16_t*>(l)); return 1;
+    default: return DefaultWindowProc(id, w, l);
     }
 }
 
@@ -336,4 +333,4 @@ bool Widget::PostToParent(MessageId id, WParam w, LParam l) const
     return parent_ && platform::PostMessage(parent_->Handle(), id, w, l);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -17,8 +17,8 @@ namespace q72::ui {
 using platform::LParam;
 using platform::LResult;
 using platform::MessageId;
-using platform::WParam;
 using platform::WindowHandle;
+using platform::WParam;
 
 class TopLevelWindow;
 
@@ -35,7 +35,8 @@ public:
     ~Widget() override;
 
     // A child window at `rect` in the parent's client coordinates.
-    bool CreateChild(Widget& parent, const Rect& rect, int id, bool visible = true, std::string_view className = "Widget");
+    bool CreateChild(Widget& parent, const Rect& rect, int id, bool visible = true,
+                     std::string_view className = "Widget");
 
     Widget* Parent() const { return parent_; }
     TopLevelWindow* TopLevel();
@@ -133,4 +134,4 @@ private:
     std::optional<Region> shape_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

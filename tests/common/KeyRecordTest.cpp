@@ -10,9 +10,9 @@ namespace {
 
 struct EventCountCase {
     const char* Name;
-    std::size_t Events;     // entries filled with key events from index 0
-    std::size_t MarkerAt;   // index of a zero code, or MacroEventCapacity for none
-    bool EventsAfterMarker; // fill entries after the marker with events too
+    std::size_t Events;      // entries filled with key events from index 0
+    std::size_t MarkerAt;    // index of a zero code, or MacroEventCapacity for none
+    bool EventsAfterMarker;  // fill entries after the marker with events too
     std::size_t Expected;
 };
 
@@ -56,11 +56,9 @@ TEST(DefaultKeyRecord, SetsTheDocumentedFieldsAndZeroesEverythingElse)
     };
     // ButtonID 17, LoopNumber 1, FixMacroDelay 50, DelayType 2, InsertDelayTime 50,
     // DefaultDelayTime 50, RandomDelayTime 1000 (0x03E8).
-    const Field set[] = {{0, 17},    {6484, 1},  {6486, 50}, {6488, 2},
-                         {6490, 50}, {6492, 50}, {6494, 0xE8}, {6495, 0x03}};
+    const Field set[] = {{0, 17}, {6484, 1}, {6486, 50}, {6488, 2}, {6490, 50}, {6492, 50}, {6494, 0xE8}, {6495, 0x03}};
     std::vector<std::uint8_t> expected(sizeof(KeyRecord), 0);
-    for (const auto& field : set)
-        expected[field.Offset] = field.Byte;
+    for (const auto& field : set) expected[field.Offset] = field.Byte;
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()));
     EXPECT_EQ(EventCount(record), 0u);
 }
@@ -89,12 +87,12 @@ TEST(MacroEventClass, CodesFallIntoTheirClasses)
         bool Named;
     };
     const Case cases[] = {
-        {0x00, MacroEventClass::EndOfList, false},    {0x01, MacroEventClass::KeyEvent, false},
-        {0xC0, MacroEventClass::KeyEvent, false},     {0xC1, MacroEventClass::BasicFunction, true},
-        {0xC8, MacroEventClass::BasicFunction, true}, {0xC9, MacroEventClass::BasicFunction, false},
+        {0x00, MacroEventClass::EndOfList, false},     {0x01, MacroEventClass::KeyEvent, false},
+        {0xC0, MacroEventClass::KeyEvent, false},      {0xC1, MacroEventClass::BasicFunction, true},
+        {0xC8, MacroEventClass::BasicFunction, true},  {0xC9, MacroEventClass::BasicFunction, false},
         {0xCF, MacroEventClass::BasicFunction, false}, {0xD0, MacroEventClass::BasicFunction, true},
-        {0xD4, MacroEventClass::BasicFunction, true}, {0xD5, MacroEventClass::KeyEvent, false},
-        {0xFE, MacroEventClass::KeyEvent, false},     {0xFF, MacroEventClass::Delay, false},
+        {0xD4, MacroEventClass::BasicFunction, true},  {0xD5, MacroEventClass::KeyEvent, false},
+        {0xFE, MacroEventClass::KeyEvent, false},      {0xFF, MacroEventClass::Delay, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ClassOf(c.Code), c.Class) << int(c.Code);
@@ -110,5 +108,5 @@ TEST(MacroEventClass, OnlyValueOneIsAPress)
     EXPECT_FALSE(IsKeyPress({0x41, 0, 0x0101}));
 }
 
-} // namespace
-} // namespace q72
+}  // namespace
+}  // namespace q72

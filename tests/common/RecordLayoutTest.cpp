@@ -27,8 +27,7 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes(size);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
     return bytes;
 }
 
@@ -122,8 +121,7 @@ TEST(ProfileDirectoryLayout, DefaultLightingIsRedAtSpeedSix)
     const ModeLighting lighting = DefaultModeLighting();
     const auto bytes = BytesOf(lighting);
     const std::uint32_t expected[] = {255, 0, 0, 0, 0, 6};
-    for (std::size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(U32At(bytes, i * 4), expected[i]) << i;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(U32At(bytes, i * 4), expected[i]) << i;
 }
 
 TEST(DeviceCommandLayout, ParametersAreLittleEndianAtTheirOffsets)
@@ -160,8 +158,7 @@ TEST(DisplayNoticeLayout, CarriesTheTextAndTheFixedDisplaySettings)
     EXPECT_EQ(U32At(bytes, 524), 0x00FF0000u);
     EXPECT_EQ(U32At(bytes, 528), 35u);
     const char16_t face[] = u"System";
-    for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(U16At(bytes, 532 + 2 * i), face[i]) << i;
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(U16At(bytes, 532 + 2 * i), face[i]) << i;
 }
 
 TEST(DisplayNoticeLayout, LongTextIsCutAndStaysTerminated)
@@ -172,5 +169,5 @@ TEST(DisplayNoticeLayout, LongTextIsCutAndStaysTerminated)
     EXPECT_EQ(notice.Flags, 0u);
 }
 
-} // namespace
-} // namespace q72
+}  // namespace
+}  // namespace q72

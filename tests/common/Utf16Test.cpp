@@ -10,8 +10,7 @@ namespace {
 TEST(Utf16, ValidTextRoundTrips)
 {
     const char* texts[] = {"", "Profile 1", "Grüße", "日本語", "G-key \xF0\x9F\x8E\xAE"};
-    for (const char* text : texts)
-        EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text) << text;
+    for (const char* text : texts) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text) << text;
     EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x8E\xAE"), (std::u16string{0xD83C, 0xDFAE}));
 }
 
@@ -22,22 +21,22 @@ TEST(Utf16, InvalidUtf8BecomesReplacementCharacters)
         std::u16string Expected;
     };
     const Case cases[] = {
-        {"\xC0\x80", u"\uFFFD\uFFFD"},          // overlong NUL: bad lead, then a stray continuation
-        {"a\xE2\x82", u"a\uFFFD"},             // cut short at the end
-        {"\x80z", u"\uFFFDz"},                 // lone continuation byte
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
-        {"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},    // sequence broken by an ASCII byte
-        {"\xF0\x9F\x8E", u"\uFFFD"},            // four-byte form cut short: one replacement
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong NUL: bad lead, then a stray continuation
+        {"a\xE2\x82", u"a\uFFFD"},                          // cut short at the end
+        {"\x80z", u"\uFFFDz"},                              // lone continuation byte
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},                 // sequence broken by an ASCII byte
+        {"\xF0\x9F\x8E", u"\uFFFD"},                        // four-byte form cut short: one replacement
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Utf8ToUtf16(c.Input), c.Expected) << c.Input;
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.Input), c.Expected) << c.Input;
 }
 
 TEST(Utf16, UnpairedSurrogatesBecomeReplacementCharacters)
 {
     EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800}), "\xEF\xBF\xBD");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00, u'a'}), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00, u'a'}), "\xEF\xBF\xBD"
+                                                         "a");
     EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80");
 }
 
@@ -68,7 +67,7 @@ TEST(TextField, ASurrogatePairIsNotCutInHalf)
 {
     std::array<char16_t, TextFieldUnits> field{};
     std::u16string text(258, u'a');
-    text += u"\U0001F3AE"; // units 258 and 259: the pair would be cut after its first half
+    text += u"\U0001F3AE";  // units 258 and 259: the pair would be cut after its first half
     WriteTextField(field, text);
     EXPECT_EQ(ReadTextField(field), std::u16string(258, u'a'));
 
@@ -78,5 +77,5 @@ TEST(TextField, ASurrogatePairIsNotCutInHalf)
     EXPECT_EQ(ReadTextField(field), fits);
 }
 
-} // namespace
-} // namespace q72
+}  // namespace
+}  // namespace q72

@@ -29,7 +29,8 @@ constexpr std::uint8_t A = 0x41, B = 0x42, C = 0x43;
 class ActionEngineTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::WaitForWaitingThreads(clock, 2)); }
-    ~ActionEngineTest() override {
+    ~ActionEngineTest() override
+    {
         // Lets every loop see its end and the threads finish before they are joined.
         state->StopRepeat = 1;
         state->StopMacro = 1;
@@ -38,23 +39,27 @@ protected:
         clock.Advance(600s);
     }
 
-    void Set(int mode, const KeyRecord& record) {
+    void Set(int mode, const KeyRecord& record)
+    {
         auto lock = state->LockImage();
         state->Image.Records[mode][record.ButtonID] = record;
     }
     void Set(const KeyRecord& record) { Set(0, record); }
 
-    void OnWindowThread(std::function<void()> job) {
+    void OnWindowThread(std::function<void()> job)
+    {
         window.Run(std::move(job));
         ASSERT_TRUE(clock.WaitUntilIdle());
     }
-    void Press(std::size_t key) {
+    void Press(std::size_t key)
+    {
         OnWindowThread([this, key] {
             state->HeldFlags[key] = 1;
             engine.Dispatch(key);
         });
     }
-    void Release(std::size_t key) {
+    void Release(std::size_t key)
+    {
         OnWindowThread([this, key] {
             state->HeldFlags[key] = 0;
             state->StopRepeat = 1;
@@ -62,7 +67,8 @@ protected:
     }
 
     // "<ms> <vk> down|up" per injected key.
-    std::vector<std::string> Keys() const {
+    std::vector<std::string> Keys() const
+    {
         std::vector<std::string> lines;
         for (const auto& recorded : injector.Keys()) {
             char line[48];
@@ -72,14 +78,16 @@ protected:
         }
         return lines;
     }
-    std::vector<test::PeerMessage> Playing() const {
+    std::vector<test::PeerMessage> Playing() const
+    {
         std::vector<test::PeerMessage> playing;
         for (const auto& message : peers.Messages()) {
             if (message.message == message::KeyPlaying) playing.push_back(message);
         }
         return playing;
     }
-    static test::PeerMessage PlayingAt(std::chrono::milliseconds at, std::uint64_t key, bool start) {
+    static test::PeerMessage PlayingAt(std::chrono::milliseconds at, std::uint64_t key, bool start)
+    {
         return {at, "host", message::KeyPlaying, key, start ? 1 : 0};
     }
 
@@ -96,7 +104,8 @@ protected:
     test::JobThread window;
 };
 
-TEST_F(ActionEngineTest, PlayOnceRunsOnTheWindowThreadWithDelaysAndTheFixedPause) {
+TEST_F(ActionEngineTest, PlayOnceRunsOnTheWindowThreadWithDelaysAndTheFixedPause)
+{
     Set(test::MacroRecord(0, LoopType::PlayOnce, {Down(A), Delay(100), Up(A), Delay(19), Down(B), Delay(20), Up(B)},
                           /*fixDelay=*/30));
     Press(0);
@@ -105,24 +114,27 @@ TEST_F(ActionEngineTest, PlayOnceRunsOnTheWindowThreadWithDelaysAndTheFixedPause
     EXPECT_THAT(Playing(), ElementsAre(PlayingAt(0ms, 0, true), PlayingAt(150ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, KeyEventsOtherThanOneAreReleasesAndTheListEndsAtCodeZero) {
+TEST_F(ActionEngineTest, KeyEventsOtherThanOneAreReleasesAndTheListEndsAtCodeZero)
+{
     Set(test::MacroRecord(0, LoopType::PlayOnce, {Down(A), {A, 0, 2}, {B, 0, 0}, {0, 0, 1}, Down(C)}));
     Press(0);
     clock.Advance(1s);
     EXPECT_THAT(Keys(), ElementsAre("0 41 down", "0 41 up", "0 42 up"));
 }
 
-TEST_F(ActionEngineTest, BasicFunctionsStepFiftyMillisecondsAndLockThroughTheDesktop) {
+TEST_F(ActionEngineTest, BasicFunctionsStepFiftyMillisecondsAndLockThroughTheDesktop)
+{
     Set(test::MacroRecord(0, LoopType::PlayOnce, {Basic(0xC2), Basic(0xC9), Basic(0xD1), Basic(0xD0), Down(A)}));
     Press(0);
     clock.Advance(1s);
-    EXPECT_THAT(Keys(), ElementsAre("0 11 down", "50 43 down", "100 43 up", "150 11 up",  // Copy
+    EXPECT_THAT(Keys(), ElementsAre("0 11 down", "50 43 down", "100 43 up", "150 11 up",     // Copy
                                     "150 A4 down", "200 73 down", "250 73 up", "300 A4 up",  // Close_Window
                                     "300 41 down"));
     EXPECT_THAT(desktop.Actions(), ElementsAre("lock"));
 }
 
-TEST_F(ActionEngineTest, InjectedKeysCarryTheirScanCodes) {
+TEST_F(ActionEngineTest, InjectedKeysCarryTheirScanCodes)
+{
     Set(test::MacroRecord(0, LoopType::PlayOnce, {Down(0xA3), Up(0x25), Down(0x5B)}));
     Press(0);
     clock.Advance(1s);
@@ -133,7 +145,8 @@ TEST_F(ActionEngineTest, InjectedKeysCarryTheirScanCodes) {
     EXPECT_EQ(recorded[2].key, (platform::KeyInput{0x5B, 0x5B, true, platform::KeyAction::Press}));
 }
 
-TEST_F(ActionEngineTest, CountedLoopRunsLoopNumberTimesFiftyMillisecondsApart) {
+TEST_F(ActionEngineTest, CountedLoopRunsLoopNumberTimesFiftyMillisecondsApart)
+{
     Set(test::MacroRecord(0, LoopType::PlayCount, {Down(A), Up(A)}, 0, 3));
     Press(0);
     clock.Advance(1s);
@@ -141,7 +154,8 @@ TEST_F(ActionEngineTest, CountedLoopRunsLoopNumberTimesFiftyMillisecondsApart) {
     EXPECT_THAT(Playing(), ElementsAre(PlayingAt(0ms, 0, true), PlayingAt(150ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, CountedLoopWithZeroRunsPlaysNothingButTellsStartAndEnd) {
+TEST_F(ActionEngineTest, CountedLoopWithZeroRunsPlaysNothingButTellsStartAndEnd)
+{
     Set(test::MacroRecord(0, LoopType::PlayCount, {Down(A), Up(A)}, 0, 0));
     Press(0);
     clock.Advance(1s);
@@ -149,7 +163,8 @@ TEST_F(ActionEngineTest, CountedLoopWithZeroRunsPlaysNothingButTellsStartAndEnd)
     EXPECT_THAT(Playing(), ElementsAre(PlayingAt(0ms, 0, true), PlayingAt(0ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, StopMacroEndsACountedLoopAfterItsCurrentRun) {
+TEST_F(ActionEngineTest, StopMacroEndsACountedLoopAfterItsCurrentRun)
+{
     Set(test::MacroRecord(0, LoopType::PlayCount, {Down(A), Delay(100), Up(A)}, 0, 10));
     Press(0);
     clock.Advance(120ms);
@@ -159,7 +174,8 @@ TEST_F(ActionEngineTest, StopMacroEndsACountedLoopAfterItsCurrentRun) {
     EXPECT_EQ(state->StopMacro.load(), 0);
 }
 
-TEST_F(ActionEngineTest, HeldLoopRepeatsUntilTheKeyIsReleased) {
+TEST_F(ActionEngineTest, HeldLoopRepeatsUntilTheKeyIsReleased)
+{
     Set(test::MacroRecord(0, LoopType::PlayWhileHeld, {Down(A), Up(A)}));
     Press(0);
     clock.Advance(120ms);
@@ -169,7 +185,8 @@ TEST_F(ActionEngineTest, HeldLoopRepeatsUntilTheKeyIsReleased) {
     EXPECT_THAT(Playing(), ElementsAre(PlayingAt(0ms, 0, true), PlayingAt(150ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, StopMacroEndsAHeldLoopAndClearsTheHeldFlag) {
+TEST_F(ActionEngineTest, StopMacroEndsAHeldLoopAndClearsTheHeldFlag)
+{
     Set(test::MacroRecord(0, LoopType::PlayWhileHeld, {Down(A), Up(A)}));
     Press(0);
     clock.Advance(70ms);
@@ -180,7 +197,8 @@ TEST_F(ActionEngineTest, StopMacroEndsAHeldLoopAndClearsTheHeldFlag) {
     EXPECT_EQ(state->StopMacro.load(), 0);
 }
 
-TEST_F(ActionEngineTest, PressingTheToggledKeyAgainStopsItAfterItsRunWithoutRestarting) {
+TEST_F(ActionEngineTest, PressingTheToggledKeyAgainStopsItAfterItsRunWithoutRestarting)
+{
     Set(test::MacroRecord(0, LoopType::PlayToggle, {Down(A), Delay(30), Up(A)}));
     Press(0);
     clock.Advance(100ms);
@@ -190,7 +208,8 @@ TEST_F(ActionEngineTest, PressingTheToggledKeyAgainStopsItAfterItsRunWithoutRest
     EXPECT_THAT(Playing(), ElementsAre(PlayingAt(0ms, 0, true), PlayingAt(160ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, AnotherKeyEndsARunningToggleAndQueuesBehindIt) {
+TEST_F(ActionEngineTest, AnotherKeyEndsARunningToggleAndQueuesBehindIt)
+{
     Set(test::MacroRecord(0, LoopType::PlayToggle, {Down(A), Delay(30), Up(A)}));
     Set(test::MacroRecord(1, LoopType::PlayCount, {Down(B), Up(B)}, 0, 1));
     Press(0);
@@ -201,7 +220,8 @@ TEST_F(ActionEngineTest, AnotherKeyEndsARunningToggleAndQueuesBehindIt) {
     EXPECT_EQ(state->ToggleFlags[0].load(), 0);
 }
 
-TEST_F(ActionEngineTest, CancelKeyStopsHeldAndToggledLoopsAndTellsTheirEnd) {
+TEST_F(ActionEngineTest, CancelKeyStopsHeldAndToggledLoopsAndTellsTheirEnd)
+{
     Set(test::MacroRecord(0, LoopType::PlayToggle, {Down(A), Up(A)}));
     Press(0);
     clock.Advance(70ms);
@@ -213,7 +233,8 @@ TEST_F(ActionEngineTest, CancelKeyStopsHeldAndToggledLoopsAndTellsTheirEnd) {
                                        PlayingAt(100ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, SingleKeyHeldBrieflyGivesOnePressAndOneRelease) {
+TEST_F(ActionEngineTest, SingleKeyHeldBrieflyGivesOnePressAndOneRelease)
+{
     Set(test::SingleKeyRecord(0, A));
     Press(0);
     clock.Advance(300ms);
@@ -222,7 +243,8 @@ TEST_F(ActionEngineTest, SingleKeyHeldBrieflyGivesOnePressAndOneRelease) {
     EXPECT_THAT(Keys(), ElementsAre("1 41 down", "301 41 up"));
 }
 
-TEST_F(ActionEngineTest, SingleKeyHeldLongRepeatsAfter400MsThenEvery40Ms) {
+TEST_F(ActionEngineTest, SingleKeyHeldLongRepeatsAfter400MsThenEvery40Ms)
+{
     Set(test::SingleKeyRecord(0, A));
     Press(0);
     clock.Advance(500ms);
@@ -232,7 +254,8 @@ TEST_F(ActionEngineTest, SingleKeyHeldLongRepeatsAfter400MsThenEvery40Ms) {
     EXPECT_THAT(Playing(), ElementsAre(PlayingAt(1ms, 0, true), PlayingAt(521ms, 0, false)));
 }
 
-TEST_F(ActionEngineTest, LaunchProgramOpensThePathThroughTheDesktop) {
+TEST_F(ActionEngineTest, LaunchProgramOpensThePathThroughTheDesktop)
+{
     KeyRecord record = DefaultKeyRecord(2);
     record.ButtonFunction = static_cast<std::uint8_t>(ButtonFunction::LaunchProgram);
     WriteTextField(record.LaunchPath, u"/usr/bin/editor");
@@ -241,7 +264,8 @@ TEST_F(ActionEngineTest, LaunchProgramOpensThePathThroughTheDesktop) {
     EXPECT_THAT(desktop.Actions(), ElementsAre("launch /usr/bin/editor"));
 }
 
-TEST_F(ActionEngineTest, UnknownFunctionsAndLoopTypesAndHardwarePlaybackPlayNothing) {
+TEST_F(ActionEngineTest, UnknownFunctionsAndLoopTypesAndHardwarePlaybackPlayNothing)
+{
     KeyRecord unknownFunction = test::MacroRecord(0, LoopType::PlayOnce, {Down(A)});
     unknownFunction.ButtonFunction = 0x33;
     Set(unknownFunction);
@@ -258,7 +282,8 @@ TEST_F(ActionEngineTest, UnknownFunctionsAndLoopTypesAndHardwarePlaybackPlayNoth
     EXPECT_THAT(peers.Messages(), IsEmpty());
 }
 
-TEST_F(ActionEngineTest, DelaysWaitAgainstTheRunsStartSoLongMacrosDoNotDrift) {
+TEST_F(ActionEngineTest, DelaysWaitAgainstTheRunsStartSoLongMacrosDoNotDrift)
+{
     std::vector<MacroEvent> events;
     for (int i = 0; i < 100; ++i) {
         events.push_back(Down(A));
@@ -280,7 +305,8 @@ TEST_F(ActionEngineTest, DelaysWaitAgainstTheRunsStartSoLongMacrosDoNotDrift) {
 
 // The window thread replaces the image while a toggle loop plays: every run
 // must play one whole record, old or new, never a mixture.
-TEST_F(ActionEngineTest, RunsPlayAConsistentCopyWhileTheImageIsReplaced) {
+TEST_F(ActionEngineTest, RunsPlayAConsistentCopyWhileTheImageIsReplaced)
+{
     auto recordOf = [](std::uint8_t vk) {
         return test::MacroRecord(0, LoopType::PlayToggle, {Down(vk), Delay(20), Up(vk), Down(vk), Up(vk)});
     };

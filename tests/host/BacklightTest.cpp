@@ -26,14 +26,17 @@ protected:
                                   draws.pop_front();
                                   return draw;
                               },
-                          }) {}
+                          })
+    {}
 
     static ModeLighting Lighting(std::int32_t color, std::int32_t lightFx = 0, std::int32_t ledMode = 0,
-                                 std::int32_t idle = 0, std::int32_t pwm = 0, std::int32_t speed = 6) {
+                                 std::int32_t idle = 0, std::int32_t pwm = 0, std::int32_t speed = 6)
+    {
         return ModeLighting{color, pwm, idle, lightFx, ledMode, speed};
     }
 
-    std::vector<Command> TakeNumbers() {
+    std::vector<Command> TakeNumbers()
+    {
         std::vector<Command> numbers = sink.Numbers();
         sink.Sent.clear();
         return numbers;
@@ -50,7 +53,8 @@ protected:
 constexpr std::uint32_t High = 0xFFFFFFFFu;  // draws a channel of 255
 constexpr std::uint32_t Low = 0;             // draws a channel of 1
 
-TEST(ColourCorrectionTest, ScalesInSinglePrecisionAndRounds) {
+TEST(ColourCorrectionTest, ScalesInSinglePrecisionAndRounds)
+{
     struct Case {
         std::array<std::uint8_t, 3> colour;
         std::int32_t colourScaleOff;
@@ -71,7 +75,8 @@ TEST(ColourCorrectionTest, ScalesInSinglePrecisionAndRounds) {
     }
 }
 
-TEST_F(BacklightTest, SendColourPacksChannelsAndModeByte) {
+TEST_F(BacklightTest, SendColourPacksChannelsAndModeByte)
+{
     backlight.SendColour(Lighting(0x00FFFFFF), 2);
     ASSERT_EQ(sink.Sent.size(), 1u);
     EXPECT_EQ(sink.Sent[0].Command, Command::SetColour);
@@ -79,20 +84,23 @@ TEST_F(BacklightTest, SendColourPacksChannelsAndModeByte) {
     EXPECT_EQ(sink.Sent[0].Index, 89 | (2 << 8));
 }
 
-TEST_F(BacklightTest, FullApplySendsPwmSpeedColourThenEffect) {
+TEST_F(BacklightTest, FullApplySendsPwmSpeedColourThenEffect)
+{
     backlight.Apply(ApplyScope::Full, Lighting(0x0000FF, 0, 0, 0, 3, 4));
     EXPECT_THAT(TakeNumbers(),
                 ElementsAre(Command::SetPwm, Command::SetEffectSpeed, Command::SetColour, Command::SetEffectMode));
 }
 
-TEST_F(BacklightTest, FullApplyOfRandomEffectStartsEffectBeforeColour) {
+TEST_F(BacklightTest, FullApplyOfRandomEffectStartsEffectBeforeColour)
+{
     backlight.Apply(ApplyScope::Full, Lighting(0x0000FF, 1, 2));
     EXPECT_THAT(TakeNumbers(), ElementsAre(Command::SetPwm, Command::SetEffectSpeed, Command::SetEffectMode,
                                            Command::SetTransition, Command::StartEffect, Command::SetColour));
     EXPECT_TRUE(timerRunning);
 }
 
-TEST_F(BacklightTest, UnchangedRecordSendsNothing) {
+TEST_F(BacklightTest, UnchangedRecordSendsNothing)
+{
     const ModeLighting lighting = Lighting(0x123456, 1, 1, 0, 0, 3);
     backlight.Apply(ApplyScope::Full, lighting);
     sink.Sent.clear();
@@ -100,7 +108,8 @@ TEST_F(BacklightTest, UnchangedRecordSendsNothing) {
     EXPECT_TRUE(sink.Sent.empty());
 }
 
-TEST_F(BacklightTest, PwmChangeResendsPwmAndColour) {
+TEST_F(BacklightTest, PwmChangeResendsPwmAndColour)
+{
     backlight.Apply(ApplyScope::Full, Lighting(0x00FFFFFF));
     sink.Sent.clear();
     backlight.Apply(ApplyScope::Differences, Lighting(0x00FFFFFF, 0, 0, 0, 1));
@@ -111,7 +120,8 @@ TEST_F(BacklightTest, PwmChangeResendsPwmAndColour) {
     EXPECT_EQ(sink.Sent[1].Value, 108 | (171 << 8));
 }
 
-TEST_F(BacklightTest, DifferentialOrderDependsOnCachedEffect) {
+TEST_F(BacklightTest, DifferentialOrderDependsOnCachedEffect)
+{
     // Leaving the random effect sends the colour first, entering an effect sends it last.
     backlight.Apply(ApplyScope::Full, Lighting(0x0000FF, 1, 2));
     sink.Sent.clear();
@@ -121,7 +131,8 @@ TEST_F(BacklightTest, DifferentialOrderDependsOnCachedEffect) {
     EXPECT_THAT(TakeNumbers(), ElementsAre(Command::SetEffectMode, Command::SetColour));
 }
 
-TEST_F(BacklightTest, SpeedChangeShortensCountdownAndSendsSpeed) {
+TEST_F(BacklightTest, SpeedChangeShortensCountdownAndSendsSpeed)
+{
     backlight.Apply(ApplyScope::Full, Lighting(0x0000FF, 1, 2, 0, 0, 0));
     EXPECT_EQ(backlight.EffectCountdown(), 300);
     sink.Sent.clear();
@@ -132,7 +143,8 @@ TEST_F(BacklightTest, SpeedChangeShortensCountdownAndSendsSpeed) {
     EXPECT_EQ(sink.Sent[0].Value, 10 << 8);
 }
 
-TEST_F(BacklightTest, EffectTableRows) {
+TEST_F(BacklightTest, EffectTableRows)
+{
     struct Row {
         std::int32_t lightFx, ledMode, idle;
         std::vector<Command> commands;
@@ -164,7 +176,8 @@ TEST_F(BacklightTest, EffectTableRows) {
     }
 }
 
-TEST_F(BacklightTest, EffectStartAndStopAlternate) {
+TEST_F(BacklightTest, EffectStartAndStopAlternate)
+{
     backlight.EffectStop();
     backlight.EffectStart();
     backlight.EffectStart();
@@ -173,7 +186,8 @@ TEST_F(BacklightTest, EffectStartAndStopAlternate) {
     EXPECT_THAT(TakeNumbers(), ElementsAre(Command::StartEffect, Command::StopEffect));
 }
 
-TEST_F(BacklightTest, RandomEffectSendsTransitionEvery180TicksAtSpeed6) {
+TEST_F(BacklightTest, RandomEffectSendsTransitionEvery180TicksAtSpeed6)
+{
     const ModeLighting lighting = Lighting(0x0000FF, 1, 2, 0, 0, 6);
     backlight.Apply(ApplyScope::Full, lighting);
     sink.Sent.clear();
@@ -188,7 +202,8 @@ TEST_F(BacklightTest, RandomEffectSendsTransitionEvery180TicksAtSpeed6) {
     EXPECT_THAT(transitionTicks, ElementsAre(180, 360, 540));
 }
 
-TEST_F(BacklightTest, SpeedOutsideTableUsesDefaultSpeed) {
+TEST_F(BacklightTest, SpeedOutsideTableUsesDefaultSpeed)
+{
     for (const std::int32_t speed : {-1, 11, 1000000}) {
         EXPECT_EQ(Backlight::PeriodTicks(speed), 180) << speed;
         sink.Sent.clear();
@@ -199,7 +214,8 @@ TEST_F(BacklightTest, SpeedOutsideTableUsesDefaultSpeed) {
     EXPECT_EQ(Backlight::PeriodTicks(10), 100);
 }
 
-TEST_F(BacklightTest, TransitionBytes) {
+TEST_F(BacklightTest, TransitionBytes)
+{
     backlight.SetColourScaleOff(1);
     draws = {High, Low, High, 0, High, 0x80000000u};
     backlight.NewTransition(Lighting(0x00302010, 1, 2, 0, 1));
@@ -209,7 +225,8 @@ TEST_F(BacklightTest, TransitionBytes) {
     EXPECT_EQ(sink.Sent[0].Data, std::vector<std::uint8_t>(expected.begin(), expected.end()));
 }
 
-TEST_F(BacklightTest, NewTargetNeverRepeatsPreviousTarget) {
+TEST_F(BacklightTest, NewTargetNeverRepeatsPreviousTarget)
+{
     backlight.SetColourScaleOff(1);
     const ModeLighting lighting = Lighting(0xFF, 1, 2, 0, 1);
     draws = {High, Low, Low, 0, 0, 0};
@@ -221,7 +238,8 @@ TEST_F(BacklightTest, NewTargetNeverRepeatsPreviousTarget) {
     EXPECT_EQ((std::array<std::uint8_t, 3>{last[3], last[4], last[5]}), (std::array<std::uint8_t, 3>{1, 1, 255}));
 }
 
-TEST_F(BacklightTest, FailingRandomSourceDoesNotHang) {
+TEST_F(BacklightTest, FailingRandomSourceDoesNotHang)
+{
     backlight.SetColourScaleOff(1);
     fallbackDraw = std::nullopt;
     const ModeLighting lighting = Lighting(0xFF, 1, 2, 0, 1);
@@ -231,7 +249,8 @@ TEST_F(BacklightTest, FailingRandomSourceDoesNotHang) {
     EXPECT_EQ(backlight.LastTransition(), expected);
 }
 
-TEST_F(BacklightTest, ScreenSaverStartsAndStopsIdleEffect) {
+TEST_F(BacklightTest, ScreenSaverStartsAndStopsIdleEffect)
+{
     const ModeLighting random = Lighting(0xFF, 1, 2, 1);
     backlight.Apply(ApplyScope::Full, random);
     sink.Sent.clear();

@@ -13,7 +13,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::unique_ptr<ProfileDirectory> Directory(std::initializer_list<std::u16string_view> programs) {
+std::unique_ptr<ProfileDirectory> Directory(std::initializer_list<std::u16string_view> programs)
+{
     auto directory = std::make_unique<ProfileDirectory>();
     std::memset(static_cast<void*>(directory.get()), 0, sizeof(ProfileDirectory));
     std::uint32_t count = 0;
@@ -32,7 +33,8 @@ protected:
     std::optional<std::u16string> foreground;
 };
 
-TEST_F(ForegroundWatchTest, LowerIndexWinsAndNamesCompareWithoutCase) {
+TEST_F(ForegroundWatchTest, LowerIndexWinsAndNamesCompareWithoutCase)
+{
     const auto directory = Directory({u"", u"game.exe", u"GAME.EXE", u"editor"});
     foreground = u"Game.Exe";
     EXPECT_EQ(watch.ProfileToActivate(*directory, 0), 1);
@@ -41,7 +43,8 @@ TEST_F(ForegroundWatchTest, LowerIndexWinsAndNamesCompareWithoutCase) {
     EXPECT_EQ(watch.ProfileToActivate(*directory, 1), 3);
 }
 
-TEST_F(ForegroundWatchTest, UnlinkedProgramLeavesProfile) {
+TEST_F(ForegroundWatchTest, UnlinkedProgramLeavesProfile)
+{
     const auto directory = Directory({u"", u"game"});
     for (const auto& name : {std::optional<std::u16string>(u"shell"), std::optional<std::u16string>(u""),
                              std::optional<std::u16string>()}) {
@@ -50,7 +53,8 @@ TEST_F(ForegroundWatchTest, UnlinkedProgramLeavesProfile) {
     }
 }
 
-TEST_F(ForegroundWatchTest, OwnProgramsNeverSwitch) {
+TEST_F(ForegroundWatchTest, OwnProgramsNeverSwitch)
+{
     const auto directory = Directory({u"", u"q72hid", u"osd"});
     for (const char16_t* name : {u"Q72Hid", u"q72HID", u"OSD", u"osd"}) {
         foreground = name;
@@ -58,7 +62,8 @@ TEST_F(ForegroundWatchTest, OwnProgramsNeverSwitch) {
     }
 }
 
-TEST_F(ForegroundWatchTest, LockedProfileSuspendsSwitching) {
+TEST_F(ForegroundWatchTest, LockedProfileSuspendsSwitching)
+{
     const auto directory = Directory({u"", u"game"});
     directory->Entries[0].Locked = 1;
     foreground = u"game";
@@ -67,7 +72,8 @@ TEST_F(ForegroundWatchTest, LockedProfileSuspendsSwitching) {
     EXPECT_EQ(watch.ProfileToActivate(*directory, 0), 1);
 }
 
-TEST_F(ForegroundWatchTest, EntriesBeyondCountAreIgnored) {
+TEST_F(ForegroundWatchTest, EntriesBeyondCountAreIgnored)
+{
     const auto directory = Directory({u"", u"game"});
     WriteTextField(directory->Entries[5].ProgramPath, u"late");
     foreground = u"late";
@@ -84,7 +90,8 @@ protected:
               [this] { ++starts; },
               [this](std::chrono::milliseconds wait) { waited += wait.count(); },
               [this](std::span<const std::byte> bytes) { sent.emplace_back(bytes.begin(), bytes.end()); },
-          }) {
+          })
+    {
         directory = Directory({u"", u""});
         WriteTextField(directory->Entries[1].ProfileName, u"Racing");
         directory->OsdEnabled = 1;
@@ -98,7 +105,8 @@ protected:
     DisplayNoticeSender sender;
 };
 
-TEST_F(DisplayNoticeTest, SendsTheRecordWithProfileAndMode) {
+TEST_F(DisplayNoticeTest, SendsTheRecordWithProfileAndMode)
+{
     sender.ShowDisplayNotice(*directory, 1, 2);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), sizeof(DisplayNotice));
@@ -112,7 +120,8 @@ TEST_F(DisplayNoticeTest, SendsTheRecordWithProfileAndMode) {
     EXPECT_EQ(starts, 0);
 }
 
-TEST_F(DisplayNoticeTest, SwitchedOffSendsAndStartsNothing) {
+TEST_F(DisplayNoticeTest, SwitchedOffSendsAndStartsNothing)
+{
     directory->OsdEnabled = 0;
     appearsAfterStarts = -1;
     sender.ShowDisplayNotice(*directory, 1, 0);
@@ -120,7 +129,8 @@ TEST_F(DisplayNoticeTest, SwitchedOffSendsAndStartsNothing) {
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(DisplayNoticeTest, StartsDisplayProgramUntilItAppears) {
+TEST_F(DisplayNoticeTest, StartsDisplayProgramUntilItAppears)
+{
     appearsAfterStarts = 3;
     sender.ShowDisplayNotice(*directory, 1, 0);
     EXPECT_EQ(starts, 3);
@@ -128,7 +138,8 @@ TEST_F(DisplayNoticeTest, StartsDisplayProgramUntilItAppears) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(DisplayNoticeTest, GivesUpAfterFiveStarts) {
+TEST_F(DisplayNoticeTest, GivesUpAfterFiveStarts)
+{
     appearsAfterStarts = -1;
     sender.ShowDisplayNotice(*directory, 1, 0);
     EXPECT_EQ(starts, 5);
@@ -136,7 +147,8 @@ TEST_F(DisplayNoticeTest, GivesUpAfterFiveStarts) {
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(DisplayNoticeTest, LongNameIsCutToTheRecord) {
+TEST_F(DisplayNoticeTest, LongNameIsCutToTheRecord)
+{
     WriteTextField(directory->Entries[1].ProfileName, std::u16string(259, u'x'));
     sender.ShowDisplayNotice(*directory, 1, 0);
     DisplayNotice notice;

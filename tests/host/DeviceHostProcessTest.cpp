@@ -24,19 +24,24 @@ namespace {
 using namespace std::chrono_literals;
 using test::Eventually;
 
-int RunSimulator(const std::vector<std::string>& arguments) { return test::RunToEnd(Q72_SIM_PATH, arguments); }
+int RunSimulator(const std::vector<std::string>& arguments)
+{
+    return test::RunToEnd(Q72_SIM_PATH, arguments);
+}
 
 class DeviceHostProcessTest : public test::ProcessSession {
 protected:
     static void SetUpTestSuite() { StartSession("q72-host-e2e"); }
     void SetUp() override { ASSERT_EQ(RunSimulator({"start"}), 0); }
-    void TearDown() override {
+    void TearDown() override
+    {
         CloseWindowNamed(TrayWindowName);
         RunSimulator({"stop"});
     }
 };
 
-TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce) {
+TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce)
+{
     {
         // The settings the plug-in would have saved: one profile whose G1 types "a".
         auto key = platform::CreateKey(SettingsKey);
@@ -47,7 +52,8 @@ TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce) 
         WriteTextField(directory->Entries[0].ValueName, u"1");
         auto image = std::make_unique<ProfileImage>();
         CreateDefaultImage(*image);
-        image->Records[0][0] = test::MacroRecord(0, LoopType::PlayOnce, {test::Down(0x41), test::Delay(30), test::Up(0x41)});
+        image->Records[0][0] =
+            test::MacroRecord(0, LoopType::PlayOnce, {test::Down(0x41), test::Delay(30), test::Up(0x41)});
         key->SetBinary(RegistryValues::Config, BytesOf(*directory));
         key->SetDword(RegistryValues::CurrentProfile, 0);
         key->SetDword(RegistryValues::CurrentMode, 0);
@@ -88,7 +94,8 @@ TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce) 
     EXPECT_EQ(host->Wait(5s), 0);
 }
 
-TEST_F(DeviceHostProcessTest, TerminationRequestEndsTheHostCleanly) {
+TEST_F(DeviceHostProcessTest, TerminationRequestEndsTheHostCleanly)
+{
     auto host = platform::ChildProcess::Start(Q72HID_PATH, {});
     ASSERT_TRUE(host);
     ASSERT_TRUE(Eventually([] { return static_cast<bool>(platform::FindWindowByName(DeviceHostWindowName)); }));

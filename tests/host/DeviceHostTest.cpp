@@ -35,7 +35,8 @@ const auto* const privateRuntime = ::testing::AddGlobalTestEnvironment(new test:
 
 class DeviceHostTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(test::WaitForWaitingThreads(clock, 1));
         // The simulator's device and session notices reach the driver channel's hidden window.
         Simulator::Notifier notifier;
@@ -43,21 +44,24 @@ protected:
         notifier.sessionChange = [](std::uint32_t code) { PostToDriverWindow(platform::WM_WTSSESSION_CHANGE, code); };
         simulator.SetNotifier(notifier);
     }
-    static void PostToDriverWindow(platform::MessageId id, platform::WParam w) {
+    static void PostToDriverWindow(platform::MessageId id, platform::WParam w)
+    {
         platform::PostMessage(platform::FindWindowByName(DriverNotifyWindowName), id, w);
     }
 
-    ~DeviceHostTest() override {
+    ~DeviceHostTest() override
+    {
         if (host) {
             window.Run([this] { host.reset(); });
             clock.Advance(10s);
         }
     }
 
-    void StartHost(platform::DriverDeviceOpener opener) {
+    void StartHost(platform::DriverDeviceOpener opener)
+    {
         window.Run([this, opener] {
-            host = std::make_unique<DeviceHostWindow>(HostServices{clock, injector, *layout, opener, peers, desktop,
-                                                                   registry, "/nonexistent"});
+            host = std::make_unique<DeviceHostWindow>(
+                HostServices{clock, injector, *layout, opener, peers, desktop, registry, "/nonexistent"});
             ASSERT_TRUE(host->Create());
             handle = host->Handle();
         });
@@ -65,7 +69,8 @@ protected:
     }
     void StartHostWithKeyboard() { StartHost(SimulatedDriverDevice::Opener(simulator)); }
 
-    void Post(platform::MessageId id, platform::WParam w = 0, platform::LParam l = 0) {
+    void Post(platform::MessageId id, platform::WParam w = 0, platform::LParam l = 0)
+    {
         platform::PostMessage(handle, id, w, l);
         ASSERT_TRUE(clock.WaitUntilIdle());
     }
@@ -73,7 +78,8 @@ protected:
     // Driver events come through the event thread, which the clock does not
     // know: waits in real time until the window forwarded the event, then until
     // its handling is done.
-    void WaitForEvent(std::uint32_t code) {
+    void WaitForEvent(std::uint32_t code)
+    {
         const auto limit = std::chrono::steady_clock::now() + 5s;
         auto forwarded = [&] {
             for (const auto& message : peers.Messages()) {
@@ -88,14 +94,16 @@ protected:
         Settle();
     }
 
-    std::optional<std::uint32_t> Dword(std::string_view name) {
+    std::optional<std::uint32_t> Dword(std::string_view name)
+    {
         std::uint32_t value = 0;
         auto key = platform::OpenKey(SettingsKey, registry);
         if (!key || !key->ReadDword(name, value)) return std::nullopt;
         return value;
     }
 
-    void StoreImage(const ProfileImage& image) {
+    void StoreImage(const ProfileImage& image)
+    {
         auto key = platform::OpenKey(SettingsKey, registry);
         ASSERT_TRUE(key);
         key->SetBinary(RegistryValues::FirstProfileImage, BytesOf(image));
@@ -103,7 +111,8 @@ protected:
 
     // The simulator's requests as "<ms> <request>" with the device commands
     // shortened to "cmd=N value=V": the timeline of what the host sent.
-    std::vector<std::string> Requests(platform::Tick from = 0) {
+    std::vector<std::string> Requests(platform::Tick from = 0)
+    {
         std::vector<std::string> requests;
         for (const auto& text : simulator.Trace().Lines()) {
             std::istringstream fields(text);
@@ -120,7 +129,8 @@ protected:
         }
         return requests;
     }
-    static std::string NameOf(unsigned long code) {
+    static std::string NameOf(unsigned long code)
+    {
         switch (static_cast<IoControl>(code)) {
         case IoControl::RegisterEventSemaphore: return "register";
         case IoControl::ReleaseDevice: return "release";
@@ -133,7 +143,8 @@ protected:
         }
         return "?";
     }
-    std::vector<test::PeerMessage> PresenceMessages() const {
+    std::vector<test::PeerMessage> PresenceMessages() const
+    {
         std::vector<test::PeerMessage> found;
         for (const auto& message : peers.Messages()) {
             if (message.message == message::DevicePresence) found.push_back(message);
@@ -154,21 +165,25 @@ protected:
     platform::WindowHandle handle;
 };
 
-TEST_F(DeviceHostTest, ArrivalWaitsThenReadsBrightnessSetsTheStateAndAppliesTheBacklight) {
+TEST_F(DeviceHostTest, ArrivalWaitsThenReadsBrightnessSetsTheStateAndAppliesTheBacklight)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
-    EXPECT_THAT(Requests(), ElementsAre("0 presence", "0 register", "0 keytable", "0 presence",  // open, key table, "DevicePlug"
-                                        "2000 read 4=0x0000", "2040 write 2=0x0030",              // arrival after 2 s
-                                        "2090 write 56=0x0000", "2140 write 50=0x0600",           // full backlight (2056)
-                                        "2190 write 51=0x006c", "2240 write 49=0x0000"));
+    EXPECT_THAT(Requests(),
+                ElementsAre("0 presence", "0 register", "0 keytable", "0 presence",  // open, key table, "DevicePlug"
+                            "2000 read 4=0x0000", "2040 write 2=0x0030",             // arrival after 2 s
+                            "2090 write 56=0x0000", "2140 write 50=0x0600",          // full backlight (2056)
+                            "2190 write 51=0x006c", "2240 write 49=0x0000"));
     EXPECT_TRUE(host->DeviceAttached());
     EXPECT_EQ(Dword(RegistryValues::DevicePlug), 1u);
     EXPECT_EQ(Dword(RegistryValues::Light), 3u);
-    EXPECT_THAT(PresenceMessages(), ElementsAre(test::PeerMessage{2040ms + 50ms, "tray", message::DevicePresence, 1, 0},
-                                                test::PeerMessage{2090ms, "host", message::DevicePresence, 1, PresenceTag}));
+    EXPECT_THAT(PresenceMessages(),
+                ElementsAre(test::PeerMessage{2040ms + 50ms, "tray", message::DevicePresence, 1, 0},
+                            test::PeerMessage{2090ms, "host", message::DevicePresence, 1, PresenceTag}));
 }
 
-TEST_F(DeviceHostTest, FirstRunCreatesTheDefaultsUnderTheSettingsKey) {
+TEST_F(DeviceHostTest, FirstRunCreatesTheDefaultsUnderTheSettingsKey)
+{
     StartHost({});
     auto key = platform::OpenKey(SettingsKey, registry);
     ASSERT_TRUE(key);
@@ -194,7 +209,8 @@ TEST_F(DeviceHostTest, FirstRunCreatesTheDefaultsUnderTheSettingsKey) {
     EXPECT_EQ(Dword(RegistryValues::DevicePlug), std::nullopt);
 }
 
-TEST_F(DeviceHostTest, StoredIndexesOutOfRangeCountAsTheFirstProfileAndMode) {
+TEST_F(DeviceHostTest, StoredIndexesOutOfRangeCountAsTheFirstProfileAndMode)
+{
     StartHost({});
     window.Run([this] { host.reset(); });
     clock.Advance(1s);
@@ -208,7 +224,8 @@ TEST_F(DeviceHostTest, StoredIndexesOutOfRangeCountAsTheFirstProfileAndMode) {
     EXPECT_EQ(host->State().CurrentMode.load(), 0);
 }
 
-TEST_F(DeviceHostTest, RemovalWritesAbsenceOnceAndOnlyAfterAnArrival) {
+TEST_F(DeviceHostTest, RemovalWritesAbsenceOnceAndOnlyAfterAnArrival)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     peers.Clear();
@@ -220,11 +237,13 @@ TEST_F(DeviceHostTest, RemovalWritesAbsenceOnceAndOnlyAfterAnArrival) {
     key->SetDword(RegistryValues::DevicePlug, 5);
     Post(message::DriverEvent, DeviceRemovedEvent);
     EXPECT_EQ(Dword(RegistryValues::DevicePlug), 5u);
-    EXPECT_THAT(PresenceMessages(), ElementsAre(test::PeerMessage{5000ms, "tray", message::DevicePresence, 0, 0},
-                                                test::PeerMessage{5000ms, "host", message::DevicePresence, 0, PresenceTag}));
+    EXPECT_THAT(PresenceMessages(),
+                ElementsAre(test::PeerMessage{5000ms, "tray", message::DevicePresence, 0, 0},
+                            test::PeerMessage{5000ms, "host", message::DevicePresence, 0, PresenceTag}));
 }
 
-TEST_F(DeviceHostTest, LockAndUnlockReopenTheChannelAndRestoreTheKeyboard) {
+TEST_F(DeviceHostTest, LockAndUnlockReopenTheChannelAndRestoreTheKeyboard)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     simulator.SendSessionChange(7);
@@ -234,19 +253,19 @@ TEST_F(DeviceHostTest, LockAndUnlockReopenTheChannelAndRestoreTheKeyboard) {
     clock.Advance(5s);
     EXPECT_THAT(Requests(5000), ElementsAre("5000 release", "5000 presence", "5000 register",  // lock: close, open
                                             "5000 release", "5000 presence", "5000 register",  // unlock: reopen
-                                            "5000 session",
-                                            "5000 keytable", "5000 write 2=0x0030", "5000 presence"));
+                                            "5000 session", "5000 keytable", "5000 write 2=0x0030", "5000 presence"));
     EXPECT_TRUE(host->DeviceAttached());
 }
 
-TEST_F(DeviceHostTest, GKeyPressPlaysItsMacroAndForwardsTheEventFirst) {
+TEST_F(DeviceHostTest, GKeyPressPlaysItsMacroAndForwardsTheEventFirst)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     ProfileImage image{};
     CreateDefaultImage(image);
     image.Records[1][4] = test::MacroRecord(4, LoopType::PlayOnce, {test::Down(0x41), test::Delay(30), test::Up(0x41)});
     StoreImage(image);
-    Post(message::SetModeOrRecording, 2);   // M2 through the plug-in's mode button
+    Post(message::SetModeOrRecording, 2);  // M2 through the plug-in's mode button
     Post(message::ReloadSettings, 0);
     clock.Advance(1s);
     peers.Clear();
@@ -266,7 +285,8 @@ TEST_F(DeviceHostTest, GKeyPressPlaysItsMacroAndForwardsTheEventFirst) {
     EXPECT_EQ(Dword(RegistryValues::CurrentMode), 1u);
 }
 
-TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight) {
+TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     auto key = platform::OpenKey(SettingsKey, registry);
@@ -284,7 +304,8 @@ TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight
     EXPECT_THAT(Requests(5000), ElementsAre("5000 event", "5000 write 51=0x0000"));
 }
 
-TEST_F(DeviceHostTest, ExplicitReopenSendsTheKeyTableAndTheStateAndTheFullBacklight) {
+TEST_F(DeviceHostTest, ExplicitReopenSendsTheKeyTableAndTheStateAndTheFullBacklight)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     Post(message::ReopenChannel);
@@ -294,7 +315,8 @@ TEST_F(DeviceHostTest, ExplicitReopenSendsTheKeyTableAndTheStateAndTheFullBackli
                                             "5150 write 51=0x006c", "5200 write 49=0x0000"));
 }
 
-TEST_F(DeviceHostTest, DestructionTurnsTheEffectOffHandsTheKeyboardBackAndClosesTheChannel) {
+TEST_F(DeviceHostTest, DestructionTurnsTheEffectOffHandsTheKeyboardBackAndClosesTheChannel)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     window.Run([this] { host.reset(); });
@@ -303,7 +325,8 @@ TEST_F(DeviceHostTest, DestructionTurnsTheEffectOffHandsTheKeyboardBackAndCloses
     EXPECT_FALSE(platform::FindWindowByName(DeviceHostWindowName));
 }
 
-TEST_F(DeviceHostTest, HardwarePlaybackForwardsAndMarksHeldButPlaysNothing) {
+TEST_F(DeviceHostTest, HardwarePlaybackForwardsAndMarksHeldButPlaysNothing)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     ProfileImage image{};
@@ -329,7 +352,8 @@ TEST_F(DeviceHostTest, HardwarePlaybackForwardsAndMarksHeldButPlaysNothing) {
     EXPECT_THAT(Requests(5000), Contains("5000 write 2=0x0001"));
 }
 
-TEST_F(DeviceHostTest, QueriesAnswerFromTheKeyboardAndZeroWithoutIt) {
+TEST_F(DeviceHostTest, QueriesAnswerFromTheKeyboardAndZeroWithoutIt)
+{
     StartHostWithKeyboard();
     clock.Advance(5s);
     std::int64_t brightness = -1, status = -1, armed = -1;
@@ -344,7 +368,8 @@ TEST_F(DeviceHostTest, QueriesAnswerFromTheKeyboardAndZeroWithoutIt) {
     EXPECT_EQ(armed, 0);
 }
 
-TEST_F(DeviceHostTest, CommandsOnAClosedChannelStillTakeTheirPause) {
+TEST_F(DeviceHostTest, CommandsOnAClosedChannelStillTakeTheirPause)
+{
     StartHost({});
     platform::Tick done = 0;
     const platform::Tick start = clock.Now();

@@ -13,13 +13,16 @@ namespace {
 class ScriptedLayout final : public platform::KeyboardLayout {
 public:
     ScriptedLayout(std::map<std::uint8_t, std::uint8_t> scanCodes, std::map<std::uint16_t, std::uint8_t> virtualKeys)
-        : scanCodes_(std::move(scanCodes)), virtualKeys_(std::move(virtualKeys)) {}
+        : scanCodes_(std::move(scanCodes)), virtualKeys_(std::move(virtualKeys))
+    {}
 
-    std::uint8_t ScanCodeForVirtualKey(std::uint8_t virtualKey) const override {
+    std::uint8_t ScanCodeForVirtualKey(std::uint8_t virtualKey) const override
+    {
         const auto found = scanCodes_.find(virtualKey);
         return found == scanCodes_.end() ? 0 : found->second;
     }
-    std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode) const override {
+    std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode) const override
+    {
         const auto found = virtualKeys_.find(scanCode);
         return found == virtualKeys_.end() ? 0 : found->second;
     }
@@ -29,7 +32,8 @@ private:
     std::map<std::uint16_t, std::uint8_t> virtualKeys_;
 };
 
-std::size_t RowOf(std::uint8_t usage) {
+std::size_t RowOf(std::uint8_t usage)
+{
     const auto table = HidUsageTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].Usage == usage) return i;
@@ -37,11 +41,13 @@ std::size_t RowOf(std::uint8_t usage) {
     return table.size();
 }
 
-const HidUsageRow& Row(std::uint8_t usage) {
+const HidUsageRow& Row(std::uint8_t usage)
+{
     return HidUsageTable()[RowOf(usage)];
 }
 
-TEST(HidUsageTableTest, HoldsEveryKeyboardUsageOnce) {
+TEST(HidUsageTableTest, HoldsEveryKeyboardUsageOnce)
+{
     const auto table = HidUsageTable();
     ASSERT_EQ(table.size(), 148u);
     std::set<int> usages;
@@ -52,7 +58,8 @@ TEST(HidUsageTableTest, HoldsEveryKeyboardUsageOnce) {
     EXPECT_EQ(usages, expected);
 }
 
-TEST(HidUsageTableTest, KeysOfAStandardKeyboard) {
+TEST(HidUsageTableTest, KeysOfAStandardKeyboard)
+{
     struct Case {
         std::uint8_t usage, virtualKey, scanCode;
     };
@@ -73,11 +80,11 @@ TEST(HidUsageTableTest, KeysOfAStandardKeyboard) {
     }
 }
 
-TEST(HidUsageTableTest, KeyWithoutExtendedPrefixComesFirst) {
+TEST(HidUsageTableTest, KeyWithoutExtendedPrefixComesFirst)
+{
     const std::pair<std::uint8_t, std::uint8_t> pairs[] = {
-        {0x28, 0x58}, {0xE0, 0xE4}, {0xE2, 0xE6}, {0x38, 0x54}, {0x5F, 0x4A}, {0x60, 0x52},
-        {0x61, 0x4B}, {0x5C, 0x50}, {0x5E, 0x4F}, {0x59, 0x4D}, {0x5A, 0x51}, {0x5B, 0x4E},
-        {0x62, 0x49}, {0x63, 0x4C}, {0x53, 0x48}, {0x31, 0x32},
+        {0x28, 0x58}, {0xE0, 0xE4}, {0xE2, 0xE6}, {0x38, 0x54}, {0x5F, 0x4A}, {0x60, 0x52}, {0x61, 0x4B}, {0x5C, 0x50},
+        {0x5E, 0x4F}, {0x59, 0x4D}, {0x5A, 0x51}, {0x5B, 0x4E}, {0x62, 0x49}, {0x63, 0x4C}, {0x53, 0x48}, {0x31, 0x32},
     };
     for (const auto& [earlier, later] : pairs) {
         EXPECT_LT(RowOf(earlier), RowOf(later)) << std::hex << int(earlier) << " " << int(later);
@@ -85,7 +92,8 @@ TEST(HidUsageTableTest, KeyWithoutExtendedPrefixComesFirst) {
     }
 }
 
-TEST(HidUsageForTest, ExtendedKeyTakesSecondRow) {
+TEST(HidUsageForTest, ExtendedKeyTakesSecondRow)
+{
     const ScriptedLayout layout({{0x24, 0x47}, {0x67, 0x47}, {0xA2, 0x1D}, {0xA3, 0x1D}, {0x11, 0x1D}},
                                 {{0xE047, 0x24}, {0x47, 0x67}, {0xE01D, 0xA3}, {0x1D, 0xA2}});
     EXPECT_EQ(HidUsageFor(0x24, layout), 0x4A);  // Home
@@ -95,24 +103,28 @@ TEST(HidUsageForTest, ExtendedKeyTakesSecondRow) {
     EXPECT_EQ(HidUsageFor(0x11, layout), 0xE0);  // Control
 }
 
-TEST(HidUsageForTest, ExtendedKeyWithOneRowTakesIt) {
+TEST(HidUsageForTest, ExtendedKeyWithOneRowTakesIt)
+{
     const ScriptedLayout layout({{0x5B, 0x5B}}, {{0xE05B, 0x5B}});
     EXPECT_EQ(HidUsageFor(0x5B, layout), 0xE3);
 }
 
-TEST(HidUsageForTest, ScanCodeWithoutRowGivesNothing) {
+TEST(HidUsageForTest, ScanCodeWithoutRowGivesNothing)
+{
     const ScriptedLayout layout({{0xE2, 0x56}}, {});
     EXPECT_EQ(HidUsageFor(0xE2, layout), 0);
 }
 
-TEST(HidUsageForTest, KeyWithoutScanCodeIsFoundByVirtualKey) {
+TEST(HidUsageForTest, KeyWithoutScanCodeIsFoundByVirtualKey)
+{
     const ScriptedLayout layout({}, {});
     EXPECT_EQ(HidUsageFor(0x7C, layout), 0x68);  // F13
     EXPECT_EQ(HidUsageFor(0xDC, layout), 0x31);  // backslash before non-US hash
     EXPECT_EQ(HidUsageFor(0xFE, layout), 0);
 }
 
-TEST(HidUsageForTest, UsLayoutLettersDigitsAndNavigation) {
+TEST(HidUsageForTest, UsLayoutLettersDigitsAndNavigation)
+{
     const auto layout = platform::CreateUsKeyboardLayout();
     EXPECT_EQ(HidUsageFor('A', *layout), 0x04);
     EXPECT_EQ(HidUsageFor('Z', *layout), 0x1D);

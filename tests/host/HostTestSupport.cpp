@@ -12,7 +12,8 @@ constexpr platform::MessageId RunJobs = platform::WM_APP + 1;
 
 }  // namespace
 
-bool WaitForWaitingThreads(platform::TestClock& clock, std::size_t count) {
+bool WaitForWaitingThreads(platform::TestClock& clock, std::size_t count)
+{
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (clock.WaitingThreads() < count) {
         if (std::chrono::steady_clock::now() > limit) return false;
@@ -21,8 +22,9 @@ bool WaitForWaitingThreads(platform::TestClock& clock, std::size_t count) {
     return true;
 }
 
-KeyRecord MacroRecord(std::uint8_t key, LoopType loop, std::initializer_list<MacroEvent> events,
-                      std::uint16_t fixDelay, std::uint16_t loopNumber) {
+KeyRecord MacroRecord(std::uint8_t key, LoopType loop, std::initializer_list<MacroEvent> events, std::uint16_t fixDelay,
+                      std::uint16_t loopNumber)
+{
     KeyRecord record = DefaultKeyRecord(key);
     record.ButtonFunction = static_cast<std::uint8_t>(ButtonFunction::Macro);
     record.LoopType = static_cast<std::uint8_t>(loop);
@@ -33,7 +35,8 @@ KeyRecord MacroRecord(std::uint8_t key, LoopType loop, std::initializer_list<Mac
     return record;
 }
 
-KeyRecord SingleKeyRecord(std::uint8_t key, std::uint8_t virtualKey) {
+KeyRecord SingleKeyRecord(std::uint8_t key, std::uint8_t virtualKey)
+{
     KeyRecord record = DefaultKeyRecord(key);
     record.ButtonFunction = static_cast<std::uint8_t>(ButtonFunction::SingleKey);
     record.MacroInfo[0] = {virtualKey, 0, 0};
@@ -62,15 +65,18 @@ JobThread::JobThread()
                   job();
               }
           }
-      }) {}
+      })
+{}
 
-JobThread::~JobThread() {
+JobThread::~JobThread()
+{
     stopping_ = true;
     platform::PostThreadMessage(thread_.Id(), RunJobs);
     thread_.Join();
 }
 
-void JobThread::Run(std::function<void()> job) {
+void JobThread::Run(std::function<void()> job)
+{
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

@@ -20,10 +20,22 @@
 
 namespace q72::test {
 
-inline MacroEvent Down(std::uint8_t vk) { return {vk, 0, 1}; }
-inline MacroEvent Up(std::uint8_t vk) { return {vk, 0, 0}; }
-inline MacroEvent Delay(std::uint16_t ms) { return {0xFF, 0, ms}; }
-inline MacroEvent Basic(std::uint8_t code) { return {code, 0, 0}; }
+inline MacroEvent Down(std::uint8_t vk)
+{
+    return {vk, 0, 1};
+}
+inline MacroEvent Up(std::uint8_t vk)
+{
+    return {vk, 0, 0};
+}
+inline MacroEvent Delay(std::uint16_t ms)
+{
+    return {0xFF, 0, ms};
+}
+inline MacroEvent Basic(std::uint8_t code)
+{
+    return {code, 0, 0};
+}
 
 KeyRecord MacroRecord(std::uint8_t key, LoopType loop, std::initializer_list<MacroEvent> events,
                       std::uint16_t fixDelay = 0, std::uint16_t loopNumber = 1);
@@ -41,24 +53,29 @@ struct PeerMessage {
 class RecordingPeers final : public HostPeers {
 public:
     explicit RecordingPeers(platform::Clock& clock) : clock_(clock) {}
-    void TellHostApp(platform::MessageId message, platform::WParam w, platform::LParam l) override {
+    void TellHostApp(platform::MessageId message, platform::WParam w, platform::LParam l) override
+    {
         Add("host", message, w, l);
     }
-    void PostToTray(platform::MessageId message, platform::WParam w, platform::LParam l) override {
+    void PostToTray(platform::MessageId message, platform::WParam w, platform::LParam l) override
+    {
         Add("tray", message, w, l);
     }
     void CloseDisplay() override { Add("display", 0x0010, 0, 0); }
-    std::vector<PeerMessage> Messages() const {
+    std::vector<PeerMessage> Messages() const
+    {
         std::lock_guard lock(mutex_);
         return messages_;
     }
-    void Clear() {
+    void Clear()
+    {
         std::lock_guard lock(mutex_);
         messages_.clear();
     }
 
 private:
-    void Add(std::string to, std::uint32_t message, std::uint64_t w, std::int64_t l) {
+    void Add(std::string to, std::uint32_t message, std::uint64_t w, std::int64_t l)
+    {
         std::lock_guard lock(mutex_);
         messages_.push_back({std::chrono::milliseconds(clock_.Now()), std::move(to), message, w, l});
     }
@@ -69,15 +86,18 @@ private:
 
 class RecordingDesktop final : public Desktop {
 public:
-    void LockWorkstation() override {
+    void LockWorkstation() override
+    {
         std::lock_guard lock(mutex_);
         actions_.push_back("lock");
     }
-    void Launch(const std::u16string& path) override {
+    void Launch(const std::u16string& path) override
+    {
         std::lock_guard lock(mutex_);
         actions_.push_back("launch " + std::string(path.begin(), path.end()));
     }
-    std::vector<std::string> Actions() const {
+    std::vector<std::string> Actions() const
+    {
         std::lock_guard lock(mutex_);
         return actions_;
     }

@@ -15,7 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadAll(std::FILE* file) {
+std::string ReadAll(std::FILE* file)
+{
     std::rewind(file);
     std::string text;
     char buffer[256];
@@ -23,7 +24,8 @@ std::string ReadAll(std::FILE* file) {
     return text;
 }
 
-TEST(TraceKeyInjector, WritesOneLinePerEventTimedFromTheFirst) {
+TEST(TraceKeyInjector, WritesOneLinePerEventTimedFromTheFirst)
+{
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::chrono::nanoseconds now = 5s;
@@ -33,14 +35,14 @@ TEST(TraceKeyInjector, WritesOneLinePerEventTimedFromTheFirst) {
     trace.Inject({0xA3, 0x1D, true, KeyAction::Release});
     now += 1h;
     trace.Inject({0xFE, 0x00, false, KeyAction::Press});
-    EXPECT_EQ(ReadAll(file),
-              "0.000 vk=0x41 sc=0x1e ext=0 down\n"
-              "12.345 vk=0xa3 sc=0x1d ext=1 up\n"
-              "3600012.345 vk=0xfe sc=0x00 ext=0 down\n");
+    EXPECT_EQ(ReadAll(file), "0.000 vk=0x41 sc=0x1e ext=0 down\n"
+                             "12.345 vk=0xa3 sc=0x1d ext=1 up\n"
+                             "3600012.345 vk=0xfe sc=0x00 ext=0 down\n");
     std::fclose(file);
 }
 
-TEST(KeyInjectorFactory, TraceSettingWritesToTheNamedFileAndAppends) {
+TEST(KeyInjectorFactory, TraceSettingWritesToTheNamedFileAndAppends)
+{
     const std::string path = ::testing::TempDir() + "injector-trace.txt";
     std::remove(path.c_str());
     ::setenv("VELMORA_INJECTOR", ("trace:" + path).c_str(), 1);
@@ -56,7 +58,8 @@ TEST(KeyInjectorFactory, TraceSettingWritesToTheNamedFileAndAppends) {
     EXPECT_EQ(text.str(), "0.000 vk=0x43 sc=0x2e ext=0 down\n0.000 vk=0x43 sc=0x2e ext=0 down\n");
 }
 
-TEST(RecordingKeyInjector, KeepsKeysWithTheirTimes) {
+TEST(RecordingKeyInjector, KeepsKeysWithTheirTimes)
+{
     std::chrono::milliseconds now{0};
     RecordingKeyInjector recorder([&] { return now; });
     recorder.Inject({0x41, 0x1E, false, KeyAction::Press});

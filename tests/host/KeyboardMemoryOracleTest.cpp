@@ -11,9 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/HidUsage.h"
 #include "host/ActionEngine.h"
 #include "host/CUSBDriver.h"
-#include "common/HidUsage.h"
 #include "host/KeyOutput.h"
 #include "host/ProfileStore.h"
 #include "outside/kbdsim/SimulatedDriverDevice.h"
@@ -33,12 +33,14 @@ using test::Up;
 class InstantClock final : public platform::Clock {
 public:
     platform::Tick Now() override { return now_; }
-    void SleepUntil(platform::Tick deadline) override {
+    void SleepUntil(platform::Tick deadline) override
+    {
         platform::Tick now = now_;
         while (deadline > now && !now_.compare_exchange_weak(now, deadline)) {
         }
     }
-    std::unique_ptr<platform::WakeSignal> CreateWakeSignal() override {
+    std::unique_ptr<platform::WakeSignal> CreateWakeSignal() override
+    {
         return platform::Clock::System().CreateWakeSignal();
     }
 
@@ -51,12 +53,14 @@ struct Typed {
     std::uint8_t usage;
     bool down;
     friend bool operator==(const Typed&, const Typed&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Typed& t) {
+    friend std::ostream& operator<<(std::ostream& out, const Typed& t)
+    {
         return out << "{" << t.at << "ms 0x" << std::hex << int(t.usage) << std::dec << (t.down ? " down}" : " up}");
     }
 };
 
-std::vector<Typed> FromFirst(std::vector<Typed> keys) {
+std::vector<Typed> FromFirst(std::vector<Typed> keys)
+{
     if (keys.empty()) return keys;
     const std::int64_t first = keys.front().at;
     for (Typed& key : keys) key.at -= first;
@@ -74,23 +78,24 @@ protected:
     KeyboardMemoryOracleTest()
         : layout(platform::CreateUsKeyboardLayout()),
           simulator(clock, Simulator::Options{DefaultKeyboardVersion, true, std::chrono::milliseconds(0), 0}),
-          driver(SimulatedDriverDevice::Opener(simulator), clock),
-          state(std::make_unique<HostState>()),
-          injector([this] { return std::chrono::milliseconds(clock.Now()); }),
-          keys(injector, *layout),
-          peers(clock),
-          engine(*state, ActionServices{keys, clock, peers, desktop}) {
+          driver(SimulatedDriverDevice::Opener(simulator), clock), state(std::make_unique<HostState>()),
+          injector([this] { return std::chrono::milliseconds(clock.Now()); }), keys(injector, *layout), peers(clock),
+          engine(*state, ActionServices{keys, clock, peers, desktop})
+    {
         CreateDefaultImage(state->Image);
         state->Directory.ProfileCount = 1;
         state->Directory.HardwarePlayback = 1;
-        simulator.SetNotifier({nullptr, nullptr, [this](const TypedKey& key) {
-                                   typed.push_back({std::chrono::duration_cast<std::chrono::milliseconds>(key.at).count(),
-                                                    key.usage, key.down});
-                               },
-                               nullptr});
+        simulator.SetNotifier(
+            {nullptr, nullptr,
+             [this](const TypedKey& key) {
+                 typed.push_back(
+                     {std::chrono::duration_cast<std::chrono::milliseconds>(key.at).count(), key.usage, key.down});
+             },
+             nullptr});
     }
 
-    void Store(const std::vector<OracleMacro>& macros) {
+    void Store(const std::vector<OracleMacro>& macros)
+    {
         for (const OracleMacro& macro : macros) state->Image.Records[0][macro.key] = macro.record;
         class Host final : public ProfileStoreHost {
         public:
@@ -98,7 +103,8 @@ protected:
             void SetDeviceState(DeviceState s) override { driver_.SetDeviceState(s); }
             void WaitReady(std::chrono::milliseconds first) override { driver_.WaitReady(first, attached_); }
             void ReportProgress(std::int32_t, std::int32_t) override {}
-            bool ReadProfileImage(std::int32_t, ProfileImage& image) override {
+            bool ReadProfileImage(std::int32_t, ProfileImage& image) override
+            {
                 std::memcpy(static_cast<void*>(&image), &state_.Image, sizeof image);
                 return true;
             }
@@ -117,7 +123,8 @@ protected:
     }
 
     // Lets the keyboard play until `until` (absolute tick), the time going from deadline to deadline.
-    void PlayKeyboardUntil(platform::Tick until) {
+    void PlayKeyboardUntil(platform::Tick until)
+    {
         while (auto deadline = simulator.NextDeadline()) {
             if (*deadline > until) break;
             clock.SleepUntil(*deadline);
@@ -128,7 +135,8 @@ protected:
     }
 
     // What the keyboard types for one macro key, pressed (and released or pressed again) as the macro says.
-    std::vector<Typed> KeyboardPlays(const OracleMacro& macro) {
+    std::vector<Typed> KeyboardPlays(const OracleMacro& macro)
+    {
         typed.clear();
         const platform::Tick start = clock.Now();
         simulator.PressGKey(macro.key);
@@ -156,7 +164,8 @@ protected:
     // What the device host injects for the same key: the loop the playback
     // thread would run, with the key's flag already clear so that a held or
     // toggled macro plays one run.
-    std::vector<Typed> HostPlays(const OracleMacro& macro) {
+    std::vector<Typed> HostPlays(const OracleMacro& macro)
+    {
         injector.Clear();
         state->HeldFlags[macro.key] = 0;
         state->ToggleFlags[macro.key] = 0;
@@ -177,7 +186,8 @@ protected:
     // One run of the host and the keyboard's runs: every run of the keyboard is
     // the host's run, one run period after the other.
     static void ExpectRepeatedRuns(const std::vector<Typed>& keyboard, const std::vector<Typed>& hostRun,
-                                   std::int64_t period, std::size_t runs) {
+                                   std::int64_t period, std::size_t runs)
+    {
         ASSERT_EQ(keyboard.size(), hostRun.size() * runs);
         for (std::size_t run = 0; run < runs; ++run) {
             for (std::size_t i = 0; i < hostRun.size(); ++i) {
@@ -201,11 +211,13 @@ protected:
     std::vector<Typed> typed;
 };
 
-TEST_F(KeyboardMemoryOracleTest, KeyboardTypesWhatTheHostInjects) {
+TEST_F(KeyboardMemoryOracleTest, KeyboardTypesWhatTheHostInjects)
+{
     const std::vector<OracleMacro> macros = {
-        {0, test::MacroRecord(0, LoopType::PlayOnce,
-                              {Down('A'), Delay(30), Up('A'), Delay(100), Down(0x24), Up(0x24), Down(0xA3),
-                               Delay(20), Down(0x68), Up(0x68), Up(0xA3)}),
+        {0,
+         test::MacroRecord(0, LoopType::PlayOnce,
+                           {Down('A'), Delay(30), Up('A'), Delay(100), Down(0x24), Up(0x24), Down(0xA3), Delay(20),
+                            Down(0x68), Up(0x68), Up(0xA3)}),
          0},
         {1, test::MacroRecord(1, LoopType::PlayCount, {Down('C'), Delay(25), Up('C')}, 40, 3), 0},
         {5, test::MacroRecord(5, LoopType::PlayCount, {Down(0xBA), Delay(1000), Up(0xBA), Delay(65535)}, 0, 1), 0},
@@ -233,7 +245,8 @@ TEST_F(KeyboardMemoryOracleTest, KeyboardTypesWhatTheHostInjects) {
     }
 }
 
-TEST_F(KeyboardMemoryOracleTest, CountOfZeroPlaysNothingOnEitherSide) {
+TEST_F(KeyboardMemoryOracleTest, CountOfZeroPlaysNothingOnEitherSide)
+{
     const std::vector<OracleMacro> macros = {
         {3, test::MacroRecord(3, LoopType::PlayCount, {Down('Z'), Up('Z')}, 0, 0), 0}};
     Store(macros);

@@ -18,13 +18,15 @@ constexpr std::uint8_t SingleKeyFunction = static_cast<std::uint8_t>(ButtonFunct
 
 class MacroCompilerTest : public ::testing::Test {
 protected:
-    MacroCompilerTest() : layout(platform::CreateUsKeyboardLayout()), image(std::make_unique<ProfileImage>()) {
+    MacroCompilerTest() : layout(platform::CreateUsKeyboardLayout()), image(std::make_unique<ProfileImage>())
+    {
         CreateDefaultImage(*image);
     }
 
     KeyRecord& Record(std::size_t mode, std::size_t key) { return image->Records[mode][key]; }
 
-    static void SetEvents(KeyRecord& record, std::initializer_list<MacroEvent> events) {
+    static void SetEvents(KeyRecord& record, std::initializer_list<MacroEvent> events)
+    {
         record.ButtonFunction = MacroFunction;
         std::size_t i = 0;
         for (const MacroEvent& event : events) record.MacroInfo[i++] = event;
@@ -35,7 +37,8 @@ protected:
     std::unique_ptr<ProfileImage> image;
 };
 
-TEST_F(MacroCompilerTest, ThreeKeysWithFixedDelayAndCount) {
+TEST_F(MacroCompilerTest, ThreeKeysWithFixedDelayAndCount)
+{
     KeyRecord& record = Record(0, 0);
     SetEvents(record, {{'A', 0, 1}, {'A', 0, 0}, {'B', 0, 1}});
     record.FixMacroDelay = 50;
@@ -46,7 +49,8 @@ TEST_F(MacroCompilerTest, ThreeKeysWithFixedDelayAndCount) {
     EXPECT_EQ(CompiledSize(record), 15u);
 }
 
-TEST_F(MacroCompilerTest, DelaysStatesAndReservedCodes) {
+TEST_F(MacroCompilerTest, DelaysStatesAndReservedCodes)
+{
     KeyRecord& record = Record(0, 0);
     SetEvents(record, {{'C', 0, 2}, {0xFF, 0, 0x1234}, {0xC9, 0, 1}, {0xCF, 0, 1}, {'C', 0, 0x0100}});
     record.FixMacroDelay = 0;
@@ -59,19 +63,21 @@ TEST_F(MacroCompilerTest, DelaysStatesAndReservedCodes) {
     EXPECT_EQ(CompiledSize(record), 12u);
 }
 
-TEST_F(MacroCompilerTest, BasicFunctionsBecomeShortcuts) {
+TEST_F(MacroCompilerTest, BasicFunctionsBecomeShortcuts)
+{
     KeyRecord& record = Record(0, 0);
     SetEvents(record, {{0xC2, 0, 0}, {0xD0, 0, 0}, {0xD1, 0, 0}});
     record.FixMacroDelay = 0;
     EXPECT_THAT(CompileMacro(record, *layout),
-                ElementsAre(0x84, 0xE0, 1, 0x84, 0x06, 1, 0x84, 0x06, 0, 0x84, 0xE0, 0,   // Control + C
-                            0x84, 0xE2, 1, 0x84, 0x3D, 1, 0x84, 0x3D, 0, 0x84, 0xE2, 0,   // left Alt + F4
-                            0x84, 0xE3, 1, 0x84, 0x0F, 1, 0x84, 0x0F, 0, 0x84, 0xE3, 0,   // left Windows + L
+                ElementsAre(0x84, 0xE0, 1, 0x84, 0x06, 1, 0x84, 0x06, 0, 0x84, 0xE0, 0,  // Control + C
+                            0x84, 0xE2, 1, 0x84, 0x3D, 1, 0x84, 0x3D, 0, 0x84, 0xE2, 0,  // left Alt + F4
+                            0x84, 0xE3, 1, 0x84, 0x0F, 1, 0x84, 0x0F, 0, 0x84, 0xE3, 0,  // left Windows + L
                             0x86, 0x00, 0x01));
     EXPECT_EQ(CompiledSize(record), 39u);
 }
 
-TEST_F(MacroCompilerTest, EmptyMacrosCompileToNothing) {
+TEST_F(MacroCompilerTest, EmptyMacrosCompileToNothing)
+{
     KeyRecord& onlyReserved = Record(0, 0);
     SetEvents(onlyReserved, {{0xCA, 0, 1}});
     KeyRecord& empty = Record(0, 1);
@@ -85,7 +91,8 @@ TEST_F(MacroCompilerTest, EmptyMacrosCompileToNothing) {
     EXPECT_THAT(Bytes(directory.begin() + 5, directory.begin() + 15), ElementsAre(0x20, 0, 0, 0, 0, 0x20, 0, 0, 0, 0));
 }
 
-TEST_F(MacroCompilerTest, OnlyMacroRecordsCompile) {
+TEST_F(MacroCompilerTest, OnlyMacroRecordsCompile)
+{
     KeyRecord& record = Record(0, 0);
     SetEvents(record, {{'A', 0, 1}});
     for (std::uint8_t function : {0x00, 0x31, 0x32, 0x33, 0xFF}) {
@@ -95,7 +102,8 @@ TEST_F(MacroCompilerTest, OnlyMacroRecordsCompile) {
     }
 }
 
-TEST_F(MacroCompilerTest, FullListWithoutEndMarker) {
+TEST_F(MacroCompilerTest, FullListWithoutEndMarker)
+{
     KeyRecord& record = Record(0, 0);
     record.ButtonFunction = MacroFunction;
     for (MacroEvent& event : record.MacroInfo) event = {0xC1, 0, 0};
@@ -103,7 +111,8 @@ TEST_F(MacroCompilerTest, FullListWithoutEndMarker) {
     EXPECT_EQ(CompileMacro(record, *layout).size(), CompiledSize(record));
 }
 
-TEST_F(MacroCompilerTest, SizeAlwaysEqualsCompiledLength) {
+TEST_F(MacroCompilerTest, SizeAlwaysEqualsCompiledLength)
+{
     std::mt19937 random(72);
     KeyRecord& record = Record(0, 0);
     for (int round = 0; round < 300; ++round) {
@@ -119,12 +128,13 @@ TEST_F(MacroCompilerTest, SizeAlwaysEqualsCompiledLength) {
     }
 }
 
-TEST_F(MacroCompilerTest, KeyDirectoryAndMacroDataAgree) {
-    SetEvents(Record(1, 0), {{'A', 0, 1}, {'A', 0, 0}});                  // 6 + 3 fixed delay + 3 end
+TEST_F(MacroCompilerTest, KeyDirectoryAndMacroDataAgree)
+{
+    SetEvents(Record(1, 0), {{'A', 0, 1}, {'A', 0, 0}});  // 6 + 3 fixed delay + 3 end
     Record(1, 3).ButtonFunction = SingleKeyFunction;
     Record(1, 3).MacroInfo[0] = {'Q', 0, 0};
-    Record(1, 5).ButtonFunction = 0x31;                                   // a program: nothing
-    SetEvents(Record(1, 17), {{0xC3, 0, 0}});                             // 12 + 3 + 3
+    Record(1, 5).ButtonFunction = 0x31;        // a program: nothing
+    SetEvents(Record(1, 17), {{0xC3, 0, 0}});  // 12 + 3 + 3
     Record(1, 17).FixMacroDelay = 0;
 
     const KeyDirectoryBlock directory = BuildKeyDirectory(*image, 1);
@@ -148,14 +158,14 @@ TEST_F(MacroCompilerTest, KeyDirectoryAndMacroDataAgree) {
         EXPECT_EQ(std::size_t((at[3] << 8) | at[4]), e.size) << e.key;
     }
     EXPECT_EQ(data[12], 0x14);  // Q
-    EXPECT_THAT(Bytes(data.begin() + 13, data.end()),
-                ElementsAreArray(CompileMacro(Record(1, 17), *layout)));
+    EXPECT_THAT(Bytes(data.begin() + 13, data.end()), ElementsAreArray(CompileMacro(Record(1, 17), *layout)));
     // The other modes are untouched by mode 1's records.
     const KeyDirectoryBlock other = BuildKeyDirectory(*image, 0);
     EXPECT_EQ((other[3] << 8) | other[4], 0);
 }
 
-TEST_F(MacroCompilerTest, LoopDirectoryKindsAndCodes) {
+TEST_F(MacroCompilerTest, LoopDirectoryKindsAndCodes)
+{
     const std::uint8_t loopTypes[] = {0, 1, 2, 3, 4, 0xFF};
     const std::uint8_t kinds[] = {1, 1, 2, 3, 0, 0};
     for (std::size_t key = 0; key < 6; ++key) Record(2, key).LoopType = loopTypes[key];

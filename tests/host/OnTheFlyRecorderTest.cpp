@@ -21,17 +21,20 @@ public:
     std::int32_t CurrentMode() const override { return currentMode; }
     KeyRecord Record(std::int32_t mode, std::int32_t key) const override { return image->Records[mode][key]; }
     void SetDeviceState(DeviceState state) override { states.push_back(state); }
-    void StoreRecording(RecordedEvents, std::int32_t key, std::int32_t mode, std::int32_t count) override {
+    void StoreRecording(RecordedEvents, std::int32_t key, std::int32_t mode, std::int32_t count) override
+    {
         ++storedRecordings;
         lastStored = {key, mode, count};
     }
-    void SaveRecordedMacro(std::int32_t mode, std::int32_t key, RecordedEvents events) override {
+    void SaveRecordedMacro(std::int32_t mode, std::int32_t key, RecordedEvents events) override
+    {
         KeyRecord& record = image->Records[mode][key];
         record.ButtonFunction = static_cast<std::uint8_t>(ButtonFunction::Macro);
         std::copy(events.begin(), events.end(), record.MacroInfo);
         ++saved;
     }
-    void RestoreMode(std::int32_t mode) override {
+    void RestoreMode(std::int32_t mode) override
+    {
         currentMode = mode;
         restoredModes.push_back(mode);
     }
@@ -57,18 +60,21 @@ protected:
               const std::uint32_t draw = draws.front();
               draws.pop_front();
               return draw;
-          }) {}
+          })
+    {}
 
     KeyRecord& Target(std::int32_t mode, std::int32_t key) { return host.image->Records[mode][key]; }
 
     // Start, choose the key and type: press at each time, release 10 ms later.
-    void Press(std::uint64_t key) {
+    void Press(std::uint64_t key)
+    {
         recorder.RecordHookEvent(key, 0);
         clock.Advance(std::chrono::milliseconds(10));
         recorder.RecordHookEvent(key, 0x80);
     }
 
-    std::vector<std::pair<int, int>> Events() const {
+    std::vector<std::pair<int, int>> Events() const
+    {
         std::vector<std::pair<int, int>> events;
         for (std::int32_t i = 0; i < recorder.RecordCount(); ++i) {
             events.emplace_back(recorder.RecordBuffer()[i].Code, recorder.RecordBuffer()[i].Value);
@@ -82,7 +88,8 @@ protected:
     OnTheFlyRecorder recorder;
 };
 
-TEST_F(OnTheFlyRecorderTest, DefaultDelayAlternatesWithKeys) {
+TEST_F(OnTheFlyRecorderTest, DefaultDelayAlternatesWithKeys)
+{
     Target(1, 4).DelayType = static_cast<std::uint8_t>(DelayType::DefaultDelay);
     Target(1, 4).DefaultDelayTime = 50;
     host.currentMode = 1;
@@ -90,14 +97,14 @@ TEST_F(OnTheFlyRecorderTest, DefaultDelayAlternatesWithKeys) {
     EXPECT_TRUE(recorder.TakeTargetKey(4));
     Press('A');
     Press('B');
-    EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{0xFF, 50}, std::pair{'A', 0},
-                                      std::pair{0xFF, 50}, std::pair{'B', 1}, std::pair{0xFF, 50},
-                                      std::pair{'B', 0}));
+    EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{0xFF, 50}, std::pair{'A', 0}, std::pair{0xFF, 50},
+                                      std::pair{'B', 1}, std::pair{0xFF, 50}, std::pair{'B', 0}));
     EXPECT_EQ(host.storedRecordings, 4);
     EXPECT_EQ(host.lastStored, (std::array<std::int32_t, 3>{4, 1, 7}));
 }
 
-TEST_F(OnTheFlyRecorderTest, RecordedDelayMeasuresTimeAndCapsIt) {
+TEST_F(OnTheFlyRecorderTest, RecordedDelayMeasuresTimeAndCapsIt)
+{
     Target(0, 0).DelayType = static_cast<std::uint8_t>(DelayType::RecordedDelay);
     recorder.StartRecording();
     recorder.TakeTargetKey(0);
@@ -107,11 +114,12 @@ TEST_F(OnTheFlyRecorderTest, RecordedDelayMeasuresTimeAndCapsIt) {
     recorder.RecordHookEvent('B', 0);
     clock.Advance(std::chrono::milliseconds(123));
     recorder.RecordHookEvent('B', 0x80);
-    EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{'A', 0}, std::pair{0xFF, 65535},
-                                      std::pair{'B', 1}, std::pair{0xFF, 123}, std::pair{'B', 0}));
+    EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{'A', 0}, std::pair{0xFF, 65535}, std::pair{'B', 1},
+                                      std::pair{0xFF, 123}, std::pair{'B', 0}));
 }
 
-TEST_F(OnTheFlyRecorderTest, RandomAndNoDelay) {
+TEST_F(OnTheFlyRecorderTest, RandomAndNoDelay)
+{
     Target(0, 0).DelayType = static_cast<std::uint8_t>(DelayType::RandomDelay);
     Target(0, 0).RandomDelayTime = 1000;
     draws = {0, 0xFFFFFFFFu};
@@ -119,8 +127,8 @@ TEST_F(OnTheFlyRecorderTest, RandomAndNoDelay) {
     recorder.TakeTargetKey(0);
     Press('A');
     recorder.RecordHookEvent('C', 0);
-    EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{0xFF, 2}, std::pair{'A', 0},
-                                      std::pair{0xFF, 1001}, std::pair{'C', 1}));
+    EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{0xFF, 2}, std::pair{'A', 0}, std::pair{0xFF, 1001},
+                                      std::pair{'C', 1}));
 
     recorder.StopRecording();
     Target(0, 1).DelayType = static_cast<std::uint8_t>(DelayType::NoDelay);
@@ -130,7 +138,8 @@ TEST_F(OnTheFlyRecorderTest, RandomAndNoDelay) {
     EXPECT_THAT(Events(), ElementsAre(std::pair{'A', 1}, std::pair{'A', 0}));
 }
 
-TEST_F(OnTheFlyRecorderTest, DrawRandomDelayBounds) {
+TEST_F(OnTheFlyRecorderTest, DrawRandomDelayBounds)
+{
     const CryptoRandom high = [] { return std::optional<std::uint32_t>(0xFFFFFFFFu); };
     const CryptoRandom low = [] { return std::optional<std::uint32_t>(0); };
     const CryptoRandom failing = [] { return std::optional<std::uint32_t>(); };
@@ -140,7 +149,8 @@ TEST_F(OnTheFlyRecorderTest, DrawRandomDelayBounds) {
     EXPECT_EQ(DrawRandomDelay(1000, failing), 0u);
 }
 
-TEST_F(OnTheFlyRecorderTest, HeldKeyIsRecordedOnce) {
+TEST_F(OnTheFlyRecorderTest, HeldKeyIsRecordedOnce)
+{
     Target(0, 2).DelayType = static_cast<std::uint8_t>(DelayType::NoDelay);
     recorder.StartRecording();
     recorder.TakeTargetKey(2);
@@ -151,13 +161,14 @@ TEST_F(OnTheFlyRecorderTest, HeldKeyIsRecordedOnce) {
     EXPECT_EQ(recorder.RecordCount(), 2);
 }
 
-TEST_F(OnTheFlyRecorderTest, StopsAcceptingAtTheLimit) {
+TEST_F(OnTheFlyRecorderTest, StopsAcceptingAtTheLimit)
+{
     struct Case {
         DelayType delayType;
         std::int32_t limit;
     };
-    for (const Case c : {Case{DelayType::NoDelay, 1360}, Case{DelayType::DefaultDelay, 1359},
-                         Case{DelayType::RecordedDelay, 1359}}) {
+    for (const Case c :
+         {Case{DelayType::NoDelay, 1360}, Case{DelayType::DefaultDelay, 1359}, Case{DelayType::RecordedDelay, 1359}}) {
         Target(0, 3).DelayType = static_cast<std::uint8_t>(c.delayType);
         recorder.StartRecording();
         recorder.TakeTargetKey(3);
@@ -179,26 +190,29 @@ TEST_F(OnTheFlyRecorderTest, StopsAcceptingAtTheLimit) {
     }
 }
 
-TEST_F(OnTheFlyRecorderTest, KeyBeforeTargetCancels) {
+TEST_F(OnTheFlyRecorderTest, KeyBeforeTargetCancels)
+{
     recorder.StartRecording();
     EXPECT_FALSE(recorder.RecordHookEvent('A', 0));
     EXPECT_FALSE(recorder.RecordingArmed());
     EXPECT_EQ(host.saved, 0);
-    EXPECT_THAT(host.states, ElementsAre(DeviceState::RecordingStarts, DeviceState::RecordingEnds,
-                                         DeviceState::RecordingEnds));
+    EXPECT_THAT(host.states,
+                ElementsAre(DeviceState::RecordingStarts, DeviceState::RecordingEnds, DeviceState::RecordingEnds));
 }
 
-TEST_F(OnTheFlyRecorderTest, RecordKeyTwiceWithoutTargetRestoresNothing) {
+TEST_F(OnTheFlyRecorderTest, RecordKeyTwiceWithoutTargetRestoresNothing)
+{
     host.currentMode = 2;
     recorder.StartRecording();
     recorder.StopRecording();
     EXPECT_TRUE(host.restoredModes.empty());
     EXPECT_EQ(host.saved, 0);
-    EXPECT_THAT(host.states, ElementsAre(DeviceState::RecordingStarts, DeviceState::RecordingEnds,
-                                         DeviceState::RecordingEnds));
+    EXPECT_THAT(host.states,
+                ElementsAre(DeviceState::RecordingStarts, DeviceState::RecordingEnds, DeviceState::RecordingEnds));
 }
 
-TEST_F(OnTheFlyRecorderTest, StopSavesIntoRecordModeAndRestoresStartMode) {
+TEST_F(OnTheFlyRecorderTest, StopSavesIntoRecordModeAndRestoresStartMode)
+{
     host.currentMode = 0;
     recorder.StartRecording();
     host.currentMode = 2;  // a mode key before the first event moves the recording along
@@ -216,7 +230,8 @@ TEST_F(OnTheFlyRecorderTest, StopSavesIntoRecordModeAndRestoresStartMode) {
     EXPECT_EQ(recorder.RecordTargetKey(), -1);
 }
 
-TEST_F(OnTheFlyRecorderTest, EmptyRecordingSavesNothingButRestoresMode) {
+TEST_F(OnTheFlyRecorderTest, EmptyRecordingSavesNothingButRestoresMode)
+{
     host.currentMode = 1;
     recorder.StartRecording();
     recorder.TakeTargetKey(0);
@@ -226,7 +241,8 @@ TEST_F(OnTheFlyRecorderTest, EmptyRecordingSavesNothingButRestoresMode) {
     EXPECT_THAT(host.restoredModes, ElementsAre(1));
 }
 
-TEST_F(OnTheFlyRecorderTest, TargetOnlyOnceAndOnlyAGKey) {
+TEST_F(OnTheFlyRecorderTest, TargetOnlyOnceAndOnlyAGKey)
+{
     EXPECT_FALSE(recorder.TakeTargetKey(3));  // not armed
     recorder.StartRecording();
     EXPECT_FALSE(recorder.TakeTargetKey(18));
@@ -236,7 +252,8 @@ TEST_F(OnTheFlyRecorderTest, TargetOnlyOnceAndOnlyAGKey) {
     EXPECT_EQ(recorder.RecordTargetKey(), 17);
 }
 
-TEST_F(OnTheFlyRecorderTest, HostApplicationRecordsItselfAndCancelKeyStopsAll) {
+TEST_F(OnTheFlyRecorderTest, HostApplicationRecordsItselfAndCancelKeyStopsAll)
+{
     recorder.StartRecording();
     recorder.TakeTargetKey(0);
     host.hostApplicationOpen = true;
@@ -249,7 +266,8 @@ TEST_F(OnTheFlyRecorderTest, HostApplicationRecordsItselfAndCancelKeyStopsAll) {
     EXPECT_EQ(host.stopAll, 1);
 }
 
-TEST_F(OnTheFlyRecorderTest, CodesThatAreNoKeysAreRefused) {
+TEST_F(OnTheFlyRecorderTest, CodesThatAreNoKeysAreRefused)
+{
     recorder.StartRecording();
     recorder.TakeTargetKey(0);
     for (const std::uint64_t key : {0ull, 0xFFull, 0x141ull}) EXPECT_FALSE(recorder.RecordHookEvent(key, 0)) << key;

@@ -22,17 +22,20 @@ struct SentCommand {
 class RecordingCommandSink final : public DeviceCommandSink {
 public:
     void SendCommand(DeviceCommandNumber command, std::uint16_t value, std::uint16_t index,
-                     std::span<const std::uint8_t> data) override {
+                     std::span<const std::uint8_t> data) override
+    {
         SendCommandThenPause(command, value, index, data, std::chrono::milliseconds(50));
     }
 
     void SendCommandThenPause(DeviceCommandNumber command, std::uint16_t value, std::uint16_t index,
-                              std::span<const std::uint8_t> data, std::chrono::milliseconds pause) override {
+                              std::span<const std::uint8_t> data, std::chrono::milliseconds pause) override
+    {
         Sent.push_back({command, value, index, {data.begin(), data.end()}, Now});
         Now += pause.count();
     }
 
-    std::vector<DeviceCommandNumber> Numbers() const {
+    std::vector<DeviceCommandNumber> Numbers() const
+    {
         std::vector<DeviceCommandNumber> numbers;
         for (const SentCommand& command : Sent) numbers.push_back(command.Command);
         return numbers;

@@ -20,8 +20,10 @@ using namespace std::chrono_literals;
 
 class XTestInjectionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        server_ = ChildProcess::Start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, ChildProcess::Output::Capture);
+    void SetUp() override
+    {
+        server_ = ChildProcess::Start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"},
+                                      ChildProcess::Output::Capture);
         ASSERT_TRUE(server_) << "Xvfb is missing";
         const auto number = server_->ReadLine(10s);
         ASSERT_TRUE(number) << "Xvfb did not start";
@@ -29,14 +31,16 @@ protected:
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (display_ != nullptr) XCloseDisplay(display_);
         unsetenv("DISPLAY");
     }
 
     // The injector's connection and this one are served in no fixed order, so
     // the state is asked until it shows what is expected (or a second passes).
-    bool KeyIs(KeySym keysym, bool down) {
+    bool KeyIs(KeySym keysym, bool down)
+    {
         const KeyCode keycode = XKeysymToKeycode(display_, keysym);
         const auto end = std::chrono::steady_clock::now() + 1s;
         for (;;) {
@@ -51,7 +55,8 @@ protected:
     Display* display_ = nullptr;
 };
 
-TEST_F(XTestInjectionTest, PressedKeysAreDownOnTheDisplayUntilReleased) {
+TEST_F(XTestInjectionTest, PressedKeysAreDownOnTheDisplayUntilReleased)
+{
     auto injector = XTestKeyInjector::Create();
     ASSERT_TRUE(injector);
     injector->Inject({0x41, 0x1E, false, KeyAction::Press});
@@ -66,7 +71,8 @@ TEST_F(XTestInjectionTest, PressedKeysAreDownOnTheDisplayUntilReleased) {
 
 // The server's default keymap is a US keyboard, so the display's layout must
 // agree with the built-in one wherever the display has the key.
-TEST_F(XTestInjectionTest, DisplayLayoutAgreesWithTheBuiltInUsLayout) {
+TEST_F(XTestInjectionTest, DisplayLayoutAgreesWithTheBuiltInUsLayout)
+{
     const auto display = CreateKeyboardLayout();
     const auto builtIn = CreateUsKeyboardLayout();
     int compared = 0;

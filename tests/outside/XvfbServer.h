@@ -12,7 +12,8 @@ namespace q72::testing {
 
 class XvfbServer {
 public:
-    XvfbServer() {
+    XvfbServer()
+    {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
         pid_ = fork();
@@ -30,7 +31,8 @@ public:
         close(pipeFds[0]);
         if (!number.empty()) name_ = ":" + number;
     }
-    ~XvfbServer() {
+    ~XvfbServer()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);

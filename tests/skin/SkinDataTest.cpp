@@ -42,18 +42,27 @@ const std::map<std::string, Keys>& SkinElements()
                              "TEXT_CURGKEY", "BTN_OK", "BTN_CANCEL", "BTN_HWPLAYBACK", "BTN_LIGHTUP", "BTN_LIGHTDOWN",
                              "BTN_LIGHTPERCENT", "BTN_PREDEVICE", "BTN_NEXTDEVICE"})},
         {"BACKLIGHT", Join(Join(Join(Numbered("CY_", 1, 10), Numbered("COLOR_", 1, 8)), Numbered("BR_", 1, 3)),
-                           {"RED", "GREEN", "BLUE", "BRIGHT", "CYCLE", "BTN_RED", "BTN_GREEN", "BTN_BLUE", "BTN_CAPS",
-                            "BTN_CYCLE", "BTN_CYCLE_TEXT", "BTN_IDLE", "BTN_IDLE_TEXT", "BTN_LIGHTFX", "BTN_LIGHTFX_TEXT",
-                            "BTN_PULSE", "BTN_PULSE_TEXT", "BTN_M1", "BTN_M2", "BTN_M3", "BTN_MAX", "BTN_TRUE", "BTN_OK",
-                            "BTN_CANCEL", "BTN_HWPLAYBACK"})},
-        {"MANAGEPROFILE", {"BTN_NEW", "BTN_DELETE", "BTN_IMPORT", "BTN_EXPORT", "BTN_SAVETODEVICE", "BTN_PROGRESSINFO",
-                           "BTN_ENABLEOSD", "BTN_ENABLETRAYICON", "BTN_HWPLAYBACK", "BTN_OK", "BTN_CANCEL"}},
+                           {"RED",           "GREEN",          "BLUE",
+                            "BRIGHT",        "CYCLE",          "BTN_RED",
+                            "BTN_GREEN",     "BTN_BLUE",       "BTN_CAPS",
+                            "BTN_CYCLE",     "BTN_CYCLE_TEXT", "BTN_IDLE",
+                            "BTN_IDLE_TEXT", "BTN_LIGHTFX",    "BTN_LIGHTFX_TEXT",
+                            "BTN_PULSE",     "BTN_PULSE_TEXT", "BTN_M1",
+                            "BTN_M2",        "BTN_M3",         "BTN_MAX",
+                            "BTN_TRUE",      "BTN_OK",         "BTN_CANCEL",
+                            "BTN_HWPLAYBACK"})},
+        {"MANAGEPROFILE",
+         {"BTN_NEW", "BTN_DELETE", "BTN_IMPORT", "BTN_EXPORT", "BTN_SAVETODEVICE", "BTN_PROGRESSINFO", "BTN_ENABLEOSD",
+          "BTN_ENABLETRAYICON", "BTN_HWPLAYBACK", "BTN_OK", "BTN_CANCEL"}},
         {"ADVANCEDOPTION", {"BASIC", "ADVANCED", "ADDBASIC", "ADDADVANCED"}},
-        {"DELAYOPTION", {"DELAYTIME", "ADDDELAY", "IGNOREDELAY", "DEFAULTDELAY", "DEFAULTDELAYTIME", "RANDOMDELAY",
-                         "RANDOMDELAYTIME"}},
-        {"PLAYBACKOPTION", {"PLAY1TIME", "PLAYNTIME", "PLAYUNTILRELEASE", "PLAYCONTINUTE", "EDIT_DEFINEN", "TEXT_DEFINEN",
-                            "EDIT_DELAYTIME"}},
-        {"PROFILEPREVIEW", Join(Numbered("GKEY_", 1, 18), {"BTN_M1", "BTN_M2", "BTN_M3", "BTN_PRINT", "BTN_SAVETOFILE", "BTN_OK"})},
+        {"DELAYOPTION",
+         {"DELAYTIME", "ADDDELAY", "IGNOREDELAY", "DEFAULTDELAY", "DEFAULTDELAYTIME", "RANDOMDELAY",
+          "RANDOMDELAYTIME"}},
+        {"PLAYBACKOPTION",
+         {"PLAY1TIME", "PLAYNTIME", "PLAYUNTILRELEASE", "PLAYCONTINUTE", "EDIT_DEFINEN", "TEXT_DEFINEN",
+          "EDIT_DELAYTIME"}},
+        {"PROFILEPREVIEW",
+         Join(Numbered("GKEY_", 1, 18), {"BTN_M1", "BTN_M2", "BTN_M3", "BTN_PRINT", "BTN_SAVETOFILE", "BTN_OK"})},
         {"RENAMEPROFILE", {"BTN_PROFILENAME", "BTN_OK", "BTN_CANCEL"}},
         {"SINGLEKEY", {"BTN_KEYVALUE", "BTN_OK", "BTN_CANCEL"}},
         {"INFO", {"BTN_INFO", "BTN_COPY", "BTN_OK"}},
@@ -66,7 +75,7 @@ const std::map<std::string, Keys>& SkinElements()
 
 // The picture every control of a section is cut from, and the other states of it.
 struct PictureSet {
-    std::vector<std::string> files; // normal first
+    std::vector<std::string> files;  // normal first
     std::string mask;
 };
 
@@ -98,7 +107,7 @@ const std::map<std::string, PictureSet>& PictureSets()
 // Which picture set each (section, element) is cut from.
 struct Placement {
     std::string section;
-    Keys keys; // empty: every element of the section
+    Keys keys;  // empty: every element of the section
     std::string pictureSet;
 };
 
@@ -138,10 +147,13 @@ ui::Rect Rect(const std::string& section, const std::string& key)
 TEST(StringXml, HoldsEveryTextThePagesAskFor)
 {
     const std::map<std::string, Keys> texts = {
-        {"AssignKeys", {"delay_Str", "launch_Str", "Key_Str", "Button_Str", "warn_1", "warn_2", "warn_3", "warn_4", "warn_5", "warn_7"}},
+        {"AssignKeys",
+         {"delay_Str", "launch_Str", "Key_Str", "Button_Str", "warn_1", "warn_2", "warn_3", "warn_4", "warn_5",
+          "warn_7"}},
         {"ManageProfile", {"Profile", "None", "warn_1", "warn_2", "warn_3", "warn_4", "warn_5", "warn_6", "warn_7"}},
-        {"FUNCTIONS", {"Cut", "Copy", "Paste", "Select_All", "Find", "New", "Print", "Save", "Close_Window", "Lock_PC",
-                       "Open_Explorer", "Run", "Show_Desktop", "Launch_Program", "SINGLE_KEY", "Macro"}},
+        {"FUNCTIONS",
+         {"Cut", "Copy", "Paste", "Select_All", "Find", "New", "Print", "Save", "Close_Window", "Lock_PC",
+          "Open_Explorer", "Run", "Show_Desktop", "Launch_Program", "SINGLE_KEY", "Macro"}},
         {"InfoDlg", {"Software", "USB", "VID", "PID", "Manufacturer", "Product", "ProductName", "Firmware", "Windows"}},
         {"Link", {"SOFTWARE_LINK"}},
         {"MyFileDialog", {"warn_1", "warn_2"}},
@@ -247,11 +259,15 @@ TEST(SkinXml, GlobalValuesFontEntryAndFieldNames)
     EXPECT_FALSE(font.extra.empty()) << "the font face";
 
     const std::vector<std::tuple<std::string, std::string, std::string>> names = {
-        {"ASSIGNKEYS", "EDIT_MACRONAME", "ID_MACRONAME"},       {"DELAYOPTION", "DELAYTIME", "ID_DELAYTIME"},
-        {"DELAYOPTION", "DEFAULTDELAYTIME", "ID_DEFAULTDELAYTIME"}, {"DELAYOPTION", "RANDOMDELAYTIME", "ID_RANDOMDELAYTIME"},
-        {"PLAYBACKOPTION", "EDIT_DEFINEN", "ID_EDIT_DEFINEN"},  {"PLAYBACKOPTION", "EDIT_DELAYTIME", "ID_EDIT_DELAYTIME"},
+        {"ASSIGNKEYS", "EDIT_MACRONAME", "ID_MACRONAME"},
+        {"DELAYOPTION", "DELAYTIME", "ID_DELAYTIME"},
+        {"DELAYOPTION", "DEFAULTDELAYTIME", "ID_DEFAULTDELAYTIME"},
+        {"DELAYOPTION", "RANDOMDELAYTIME", "ID_RANDOMDELAYTIME"},
+        {"PLAYBACKOPTION", "EDIT_DEFINEN", "ID_EDIT_DEFINEN"},
+        {"PLAYBACKOPTION", "EDIT_DELAYTIME", "ID_EDIT_DELAYTIME"},
     };
-    for (const auto& [section, key, name] : names) EXPECT_EQ(ParseEntry(Look(SkinDocument(), section, key)).name, name) << key;
+    for (const auto& [section, key, name] : names)
+        EXPECT_EQ(ParseEntry(Look(SkinDocument(), section, key)).name, name) << key;
 }
 
 TEST(SkinPictures, EveryStateDecodesWithTheSizeOfTheNormalPicture)
@@ -272,7 +288,8 @@ TEST(SkinPictures, EveryRectangleLiesInsideItsPicture)
         const Keys& keys = placement.keys.empty() ? SkinElements().at(placement.section) : placement.keys;
         for (const auto& key : keys) {
             const ui::Rect rect = Rect(placement.section, key);
-            EXPECT_EQ(rect.Intersected(bounds), rect) << placement.section << "/" << key << " in " << placement.pictureSet;
+            EXPECT_EQ(rect.Intersected(bounds), rect)
+                << placement.section << "/" << key << " in " << placement.pictureSet;
         }
     }
 }
@@ -280,10 +297,20 @@ TEST(SkinPictures, EveryRectangleLiesInsideItsPicture)
 TEST(SkinPictures, EveryControlLooksDifferentInEachState)
 {
     // Controls that only show what the page writes on them keep one look.
-    const std::set<std::string> displays = {"TEXT_CURGKEY", "BTN_LIGHTPERCENT", "BTN_PROGRESSINFO", "BTN_RED", "BTN_GREEN",
-                                            "BTN_BLUE", "RED", "GREEN", "BLUE", "BRIGHT", "CYCLE", "BTN_CAPS"};
+    const std::set<std::string> displays = {"TEXT_CURGKEY",
+                                            "BTN_LIGHTPERCENT",
+                                            "BTN_PROGRESSINFO",
+                                            "BTN_RED",
+                                            "BTN_GREEN",
+                                            "BTN_BLUE",
+                                            "RED",
+                                            "GREEN",
+                                            "BLUE",
+                                            "BRIGHT",
+                                            "CYCLE",
+                                            "BTN_CAPS"};
     for (const auto& placement : Placements()) {
-        if (placement.section == "PROFILEPREVIEW") continue; // its G-key rows are labels
+        if (placement.section == "PROFILEPREVIEW") continue;  // its G-key rows are labels
         const auto& files = PictureSets().at(placement.pictureSet).files;
         std::vector<ui::Bitmap> states;
         for (const auto& file : files) states.push_back(LoadSkinPicture(file));
@@ -324,7 +351,8 @@ TEST(SkinPictures, MasksShapeTheWindowsIntended)
         const Keys& keys = placement.keys.empty() ? SkinElements().at(placement.section) : placement.keys;
         for (const auto& key : keys) {
             const ui::Rect r = Rect(placement.section, key);
-            for (ui::Point corner : {ui::Point{r.left, r.top}, {r.right - 1, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}})
+            for (ui::Point corner :
+                 {ui::Point{r.left, r.top}, {r.right - 1, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}})
                 EXPECT_TRUE(region.Contains(corner)) << placement.section << "/" << key;
         }
     }
@@ -332,8 +360,9 @@ TEST(SkinPictures, MasksShapeTheWindowsIntended)
 
 TEST(SkinPictures, MenusHoldTheirRowsOf29Pixels)
 {
-    const std::vector<std::pair<std::string, int>> menus = {{"menu_1", 9},          {"menu_2", 6}, {"Select Menu_macro", 5},
-                                                            {"Select Menu_key", 5}, {"Menu_Key", 7}, {"Menu_M Key", 3}};
+    const std::vector<std::pair<std::string, int>> menus = {
+        {"menu_1", 9},          {"menu_2", 6},   {"Select Menu_macro", 5},
+        {"Select Menu_key", 5}, {"Menu_Key", 7}, {"Menu_M Key", 3}};
     for (const auto& [menu, rows] : menus) {
         const ui::Bitmap normal = LoadSkinPicture(menu + "_normal.jpg");
         EXPECT_EQ(normal.Height(), rows * 29) << menu;
@@ -358,7 +387,8 @@ TEST(SkinPictures, MarkersAndThumbsCarryAlpha)
         const ui::Bitmap picture = LoadSkinPicture(file);
         ASSERT_FALSE(picture.IsEmpty()) << file;
         EXPECT_EQ(picture.PixelAt(0, 0) >> 24, 0u) << file << " corner is transparent";
-        EXPECT_EQ(picture.PixelAt(picture.Width() / 2, picture.Height() / 2) >> 24, 255u) << file << " centre is opaque";
+        EXPECT_EQ(picture.PixelAt(picture.Width() / 2, picture.Height() / 2) >> 24, 255u)
+            << file << " centre is opaque";
     }
     EXPECT_NE(LoadSkinPicture("arrow1.png").Pixels()[8 * 16 + 8], LoadSkinPicture("arrow2.png").Pixels()[8 * 16 + 8])
         << "the two markers alternate, so they must differ";
@@ -418,14 +448,17 @@ TEST(FixedPlaces, PageAreasDrawnByThePagesStayFree)
     };
     for (const auto& area : areas)
         for (const auto& key : SkinElements().at(area.section))
-            EXPECT_FALSE(Overlaps(Rect(area.section, key), area.rect)) << area.section << "/" << key << " covers the " << area.what;
-    for (const auto& key : {"BTN_PREDEVICE", "BTN_NEXTDEVICE"}) EXPECT_FALSE(Overlaps(Rect("ASSIGNKEYS", key), switcher));
+            EXPECT_FALSE(Overlaps(Rect(area.section, key), area.rect))
+                << area.section << "/" << key << " covers the " << area.what;
+    for (const auto& key : {"BTN_PREDEVICE", "BTN_NEXTDEVICE"})
+        EXPECT_FALSE(Overlaps(Rect("ASSIGNKEYS", key), switcher));
 }
 
 TEST(FixedPlaces, OptionPanesFitBesideTheEventList)
 {
     const ui::Rect page = LoadSkinPicture("Assign Keys_normal.jpg").Bounds();
-    for (const char* pane : {"Playback Options_normal.jpg", "Delay Options_normal.jpg", "Advanced options_normal.jpg"}) {
+    for (const char* pane :
+         {"Playback Options_normal.jpg", "Delay Options_normal.jpg", "Advanced options_normal.jpg"}) {
         const ui::Size size = LoadSkinPicture(pane).GetSize();
         const ui::Rect placed = ui::Rect::FromSize(485, 216, size.width, size.height);
         EXPECT_EQ(placed.Intersected(page), placed) << pane;
@@ -452,5 +485,5 @@ TEST(FixedPlaces, ColourStripOffersManyBrightColours)
     EXPECT_GE(hues.size(), 6u) << "red, yellow, green, cyan, blue and magenta are all offered";
 }
 
-} // namespace
-} // namespace q72::test
+}  // namespace
+}  // namespace q72::test

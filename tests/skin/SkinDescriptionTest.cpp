@@ -62,9 +62,9 @@ font TEXT_INFO 22 Arial
 TEST(SkinDescriptionReader, ReportsFaultsWithTheirLine)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"picture P size=100x50 section=S\ncontrol A 90,10,120,20", "test.skin:2"},           // outside the picture
-        {"picture P size=100x50 section=S\ncontrol A 1,2,3", "bad rectangle"},                // three numbers
-        {"control A 1,2,3,4", "before any picture"},                                          // no picture yet
+        {"picture P size=100x50 section=S\ncontrol A 90,10,120,20", "test.skin:2"},  // outside the picture
+        {"picture P size=100x50 section=S\ncontrol A 1,2,3", "bad rectangle"},       // three numbers
+        {"control A 1,2,3,4", "before any picture"},                                 // no picture yet
         {"picture P size=100x50 section=S\ncontrol A 1,1,9,9\ncontrol A 2,2,9,9", "given twice"},
         {"picture P size=100x50 section=S\ncontrol A 1,1,9,9 section=T shared", "has no entry"},
         {"picture P size=100x50 section=S\ncontrol A 1,1,9,9\npicture Q size=100x50 section=R\n"
@@ -95,5 +95,5 @@ TEST(SkinGenerator, RefusesWhatItCannotDraw)
     EXPECT_EQ(SkinGenerator(menu.Description()).CheckDrawable().size(), 1u) << "two rows are 58 pixels, not 50";
 }
 
-} // namespace
-} // namespace q72::skingen
+}  // namespace
+}  // namespace q72::skingen

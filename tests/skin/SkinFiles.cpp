@@ -86,7 +86,7 @@ bool VisiblyDifferent(const ui::Bitmap& a, const ui::Bitmap& b)
     return changed >= std::max<std::size_t>(16, pa.size() / 100);
 }
 
-} // namespace q72::test
+}  // namespace q72::test
 
 // fontconfig keeps its configuration and caches for the life of the process; a
 // sanitized build must not report them as our leaks.
@@ -94,4 +94,3 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\n";
 }
-

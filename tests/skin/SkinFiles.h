@@ -38,4 +38,4 @@ ui::Bitmap LoadSkinPicture(const std::string& file);
 // by more than the noise of JPEG compression.
 bool VisiblyDifferent(const ui::Bitmap& a, const ui::Bitmap& b);
 
-} // namespace q72::test
+}  // namespace q72::test

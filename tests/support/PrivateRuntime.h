@@ -14,7 +14,8 @@ namespace q72::test {
 
 class PrivateRuntime : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         folder_ = std::make_unique<TemporaryFolder>("q72-test-runtime");
         setenv("XDG_RUNTIME_DIR", folder_->Path().c_str(), 1);
         setenv("Q72_RUNTIME_DIR", folder_->Path().c_str(), 1);

@@ -25,7 +25,8 @@ namespace q72::test {
 
 // Polls a condition in real time; true once it holds.
 template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+bool Eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -34,13 +35,15 @@ bool Eventually(Condition condition, std::chrono::milliseconds limit = std::chro
     return true;
 }
 
-inline bool WindowExists(std::string_view name) {
+inline bool WindowExists(std::string_view name)
+{
     return static_cast<bool>(platform::FindWindowByName(name));
 }
 
 // Runs a program to its end; its exit status, or -1 when it could not start or
 // did not end within 10 s.
-inline int RunToEnd(const std::string& program, const std::vector<std::string>& arguments) {
+inline int RunToEnd(const std::string& program, const std::vector<std::string>& arguments)
+{
     auto process = platform::ChildProcess::Start(program, arguments);
     if (!process) return -1;
     return process->Wait(std::chrono::seconds(10)).value_or(-1);
@@ -48,7 +51,8 @@ inline int RunToEnd(const std::string& program, const std::vector<std::string>& 
 
 class ProcessSession : public ::testing::Test {
 protected:
-    static void StartSession(const std::string& prefix) {
+    static void StartSession(const std::string& prefix)
+    {
         session_ = std::make_unique<TemporaryFolder>(prefix);
         folder_ = session_->Path().string();
         const std::string runtime = folder_ + "/run";
@@ -65,7 +69,8 @@ protected:
 
     // The device host starts the tray program by itself and leaves it running,
     // as it should on a desktop; a test closes it so that nothing outlives the run.
-    static void CloseWindowNamed(std::string_view name) {
+    static void CloseWindowNamed(std::string_view name)
+    {
         if (const auto window = platform::FindWindowByName(name)) {
             platform::PostMessage(window, platform::WM_CLOSE);
             EXPECT_TRUE(Eventually([name] { return !WindowExists(name); })) << name << " did not end";

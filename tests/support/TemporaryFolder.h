@@ -13,12 +13,14 @@ namespace q72::test {
 
 class TemporaryFolder {
 public:
-    explicit TemporaryFolder(std::string_view prefix = "q72-test") {
+    explicit TemporaryFolder(std::string_view prefix = "q72-test")
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
     }
-    ~TemporaryFolder() {
+    ~TemporaryFolder()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -28,7 +30,8 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path File(const std::string& name) const { return path_ / name; }
     // Writes a file of these bytes into the folder; its path.
-    std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
+    std::filesystem::path Write(const std::string& name, std::string_view bytes) const
+    {
         std::ofstream(File(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
         return File(name);
     }
@@ -38,7 +41,8 @@ private:
 };
 
 // Every byte of a file; empty when it cannot be read.
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
+inline std::string ReadWholeFile(const std::filesystem::path& path)
+{
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

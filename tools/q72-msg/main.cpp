@@ -34,9 +34,8 @@ int main(int argc, char** argv)
     } else {
         id = *ParseMessageNumber(arguments->Message);
     }
-    const WindowHandle window = arguments->By == MessageArguments::FindBy::Name
-                                    ? FindWindowByName(arguments->Window)
-                                    : FindWindowByClass(arguments->Window);
+    const WindowHandle window = arguments->By == MessageArguments::FindBy::Name ? FindWindowByName(arguments->Window)
+                                                                                : FindWindowByClass(arguments->Window);
     if (!window) {
         std::fprintf(stderr, "q72-msg: no window %s\n", arguments->Window.c_str());
         return 1;

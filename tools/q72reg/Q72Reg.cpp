@@ -21,39 +21,29 @@ constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int Misused = 2;
 
-constexpr const char* Usage =
-    "usage: q72reg query KEY [VALUE] [--raw]\n"
-    "       q72reg set KEY VALUE dword|sz|binary DATA\n"
-    "       q72reg set KEY VALUE binary --raw    (the data from standard input)\n"
-    "       q72reg export KEY FILE\n"
-    "       q72reg import FILE\n"
-    "KEY is written like HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72 (HKCU or HKLM).\n"
-    "The store is the folder $VELMORA_REGISTRY, else $XDG_CONFIG_HOME/velmora/registry.\n";
+constexpr const char* Usage = "usage: q72reg query KEY [VALUE] [--raw]\n"
+                              "       q72reg set KEY VALUE dword|sz|binary DATA\n"
+                              "       q72reg set KEY VALUE binary --raw    (the data from standard input)\n"
+                              "       q72reg export KEY FILE\n"
+                              "       q72reg import FILE\n"
+                              "KEY is written like HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72 (HKCU or HKLM).\n"
+                              "The store is the folder $VELMORA_REGISTRY, else $XDG_CONFIG_HOME/velmora/registry.\n";
 
 class Command {
 public:
     Command(platform::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err)
-        : m_store(store)
-        , m_in(in)
-        , m_out(out)
-        , m_err(err)
-    {
-    }
+        : m_store(store), m_in(in), m_out(out), m_err(err)
+    {}
 
     int Run(const std::vector<std::string>& args)
     {
-        if (args.empty())
-            return Misuse("no command");
+        if (args.empty()) return Misuse("no command");
         const std::string& verb = args[0];
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (verb == "query")
-            return Query(rest);
-        if (verb == "set")
-            return Set(rest);
-        if (verb == "export")
-            return rest.size() == 2 ? Export(rest[0], rest[1]) : Misuse("export needs KEY and FILE");
-        if (verb == "import")
-            return rest.size() == 1 ? Import(rest[0]) : Misuse("import needs FILE");
+        if (verb == "query") return Query(rest);
+        if (verb == "set") return Set(rest);
+        if (verb == "export") return rest.size() == 2 ? Export(rest[0], rest[1]) : Misuse("export needs KEY and FILE");
+        if (verb == "import") return rest.size() == 1 ? Import(rest[0]) : Misuse("import needs FILE");
         if (verb == "help" || verb == "--help" || verb == "-h") {
             m_out << Usage;
             return Done;
@@ -82,8 +72,7 @@ private:
             return std::nullopt;
         }
         auto key = platform::OpenKey(path, m_store);
-        if (!key)
-            m_err << "q72reg: key not found: " << path << "\n";
+        if (!key) m_err << "q72reg: key not found: " << path << "\n";
         return key;
     }
 
@@ -100,21 +89,17 @@ private:
         if (count < 1 || count > 2 || (raw && count != 2))
             return Misuse(raw ? "query --raw needs KEY and VALUE" : "query needs KEY and at most one VALUE");
         const auto key = Open(args[0]);
-        if (!key)
-            return Failed;
+        if (!key) return Failed;
         if (count == 1) {
             m_out << key->Path().ToString() << "\n";
             for (const auto& name : key->ValueNames()) {
-                if (const auto value = key->Query(name))
-                    PrintValue(name, *value);
+                if (const auto value = key->Query(name)) PrintValue(name, *value);
             }
-            for (const auto& name : key->SubkeyNames())
-                m_out << "\n" << key->Path().Child(name).ToString() << "\n";
+            for (const auto& name : key->SubkeyNames()) m_out << "\n" << key->Path().Child(name).ToString() << "\n";
             return Done;
         }
         const auto value = key->Query(args[1]);
-        if (!value)
-            return Fail("value not found: " + args[1]);
+        if (!value) return Fail("value not found: " + args[1]);
         if (raw) {
             m_out.write(reinterpret_cast<const char*>(value->Data.data()),
                         static_cast<std::streamsize>(value->Data.size()));
@@ -128,74 +113,63 @@ private:
 
     int Set(const std::vector<std::string>& args)
     {
-        if (args.size() != 4)
-            return Misuse("set needs KEY VALUE TYPE DATA");
+        if (args.size() != 4) return Misuse("set needs KEY VALUE TYPE DATA");
         const std::string& path = args[0];
         const std::string& name = args[1];
         const std::string& type = args[2];
         const std::string& data = args[3];
-        if (!platform::RegistryKeyPath::Parse(path))
-            return Misuse("not a key of HKCU or HKLM: " + path);
+        if (!platform::RegistryKeyPath::Parse(path)) return Misuse("not a key of HKCU or HKLM: " + path);
 
         platform::RegistryValue value;
         if (type == "dword") {
             const auto number = ParseDword(data);
-            if (!number)
-                return Misuse("not a 32-bit number: " + data);
+            if (!number) return Misuse("not a 32-bit number: " + data);
             const auto bytes = platform::DwordValueBytes(*number);
             value = platform::RegistryValue{RegistryType::Dword, {bytes.begin(), bytes.end()}};
         } else if (type == "sz") {
             value = platform::RegistryValue{RegistryType::String, platform::StringValueBytes(Utf8ToUtf16(data))};
         } else if (type == "binary" && data == "--raw") {
-            value = platform::RegistryValue{RegistryType::Binary, {std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>()}};
-            if (m_in.bad())
-                return Fail("could not read standard input");
+            value = platform::RegistryValue{RegistryType::Binary,
+                                            {std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>()}};
+            if (m_in.bad()) return Fail("could not read standard input");
         } else if (type == "binary") {
             auto bytes = ParseHex(data);
-            if (!bytes)
-                return Misuse("not hex bytes: " + data);
+            if (!bytes) return Misuse("not hex bytes: " + data);
             value = platform::RegistryValue{RegistryType::Binary, std::move(*bytes)};
         } else {
             return Misuse("type must be dword, sz or binary, not \"" + type + "\"");
         }
 
         auto key = platform::CreateKey(path, m_store);
-        if (!key)
-            return Fail("could not create key: " + path);
-        if (!key->Set(name, value.Type, value.Data))
-            return Fail("could not write value: " + name);
+        if (!key) return Fail("could not create key: " + path);
+        if (!key->Set(name, value.Type, value.Data)) return Fail("could not write value: " + name);
         return Done;
     }
 
     int Export(const std::string& path, const std::string& file)
     {
         const auto key = Open(path);
-        if (!key)
-            return Failed;
+        if (!key) return Failed;
         std::ostringstream text;
-        if (const auto problem = WriteRegFile(CollectKeys(*key), text); !problem.empty())
-            return Fail(problem);
+        if (const auto problem = WriteRegFile(CollectKeys(*key), text); !problem.empty()) return Fail(problem);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text.str();
         out.close();
-        if (!out)
-            return Fail("could not write " + file);
+        if (!out) return Fail("could not write " + file);
         return Done;
     }
 
     int Import(const std::string& file)
     {
         std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return Fail("could not read " + file);
+        if (!in) return Fail("could not read " + file);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const auto parsed = ParseRegFile(text);
         if (const auto* error = std::get_if<RegFileError>(&parsed))
             return Fail(file + ":" + std::to_string(error->Line) + ": " + error->Message + "; nothing imported");
         for (const auto& entry : std::get<std::vector<RegFileKey>>(parsed)) {
             auto key = platform::CreateKey(entry.Path.ToString(), m_store);
-            if (!key)
-                return Fail("could not create key: " + entry.Path.ToString());
+            if (!key) return Fail("could not create key: " + entry.Path.ToString());
             for (const auto& value : entry.Values) {
                 if (!key->Set(value.Name, value.Value.Type, value.Value.Data))
                     return Fail("could not write value " + value.Name + " of " + entry.Path.ToString());
@@ -210,12 +184,12 @@ private:
     std::ostream& m_err;
 };
 
-} // namespace
+}  // namespace
 
-int RunQ72Reg(const std::vector<std::string>& args, platform::RegistryStore& store, std::istream& in,
-              std::ostream& out, std::ostream& err)
+int RunQ72Reg(const std::vector<std::string>& args, platform::RegistryStore& store, std::istream& in, std::ostream& out,
+              std::ostream& err)
 {
     return Command(store, in, out, err).Run(args);
 }
 
-} // namespace q72
+}  // namespace q72

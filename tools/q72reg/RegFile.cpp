@@ -19,8 +19,7 @@ constexpr std::size_t HexBytesPerLine = 25;
 std::string LongKeyName(const RegistryKeyPath& path)
 {
     std::string text(path.Hive == platform::RegistryHive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE");
-    for (const auto& subkey : path.Subkeys)
-        text += '\\' + subkey;
+    for (const auto& subkey : path.Subkeys) text += '\\' + subkey;
     return text;
 }
 
@@ -28,14 +27,16 @@ std::string Quoted(std::string_view text)
 {
     std::string quoted = "\"";
     for (const char c : text) {
-        if (c == '\\' || c == '"')
-            quoted += '\\';
+        if (c == '\\' || c == '"') quoted += '\\';
         quoted += c;
     }
     return quoted + '"';
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 void WriteHex(std::string_view prefix, const std::vector<std::uint8_t>& data, std::ostream& out)
 {
@@ -46,8 +47,7 @@ void WriteHex(std::string_view prefix, const std::vector<std::uint8_t>& data, st
         out << byte;
         if (i + 1 < data.size()) {
             out << ',';
-            if ((i + 1) % HexBytesPerLine == 0)
-                out << "\\\n  ";
+            if ((i + 1) % HexBytesPerLine == 0) out << "\\\n  ";
         }
     }
     out << '\n';
@@ -74,9 +74,7 @@ void WriteValue(const RegFileValue& value, std::ostream& out)
         }
         WriteHex("hex(1):", data, out);
         return;
-    case RegistryType::Binary:
-        WriteHex("hex:", data, out);
-        return;
+    case RegistryType::Binary: WriteHex("hex:", data, out); return;
     }
 }
 
@@ -84,13 +82,11 @@ void Collect(const platform::RegistryKey& key, std::vector<RegFileKey>& keys)
 {
     RegFileKey entry{key.Path(), {}};
     for (const auto& name : key.ValueNames()) {
-        if (auto value = key.Query(name))
-            entry.Values.push_back({name, std::move(*value)});
+        if (auto value = key.Query(name)) entry.Values.push_back({name, std::move(*value)});
     }
     keys.push_back(std::move(entry));
     for (const auto& name : key.SubkeyNames()) {
-        if (const auto subkey = key.OpenSubkey(name))
-            Collect(*subkey, keys);
+        if (const auto subkey = key.OpenSubkey(name)) Collect(*subkey, keys);
     }
 }
 
@@ -110,15 +106,13 @@ std::vector<Line> LogicalLines(std::string_view text)
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (continuing)
             line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
         else
             lines.push_back({number, {}});
         continuing = !line.empty() && line.back() == '\\';
-        if (continuing)
-            line.remove_suffix(1);
+        if (continuing) line.remove_suffix(1);
         lines.back().Text += line;
     }
     return lines;
@@ -127,8 +121,7 @@ std::vector<Line> LogicalLines(std::string_view text)
 // Reads a quoted string at the start of `text` and removes it from `text`.
 std::optional<std::string> TakeQuoted(std::string_view& text)
 {
-    if (text.empty() || text.front() != '"')
-        return std::nullopt;
+    if (text.empty() || text.front() != '"') return std::nullopt;
     std::string result;
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
@@ -147,15 +140,13 @@ std::variant<RegistryValue, std::string> ParseData(std::string_view data)
 {
     if (data.starts_with("\"")) {
         const auto text = TakeQuoted(data);
-        if (!text || !data.empty())
-            return std::string("malformed string");
+        if (!text || !data.empty()) return std::string("malformed string");
         return RegistryValue{RegistryType::String, platform::StringValueBytes(Utf8ToUtf16(*text))};
     }
     if (data.starts_with("dword:")) {
         data.remove_prefix(6);
         const auto number = data.size() <= 8 ? ParseDword("0x" + std::string(data)) : std::nullopt;
-        if (!number)
-            return std::string("malformed dword");
+        if (!number) return std::string("malformed dword");
         const auto bytes = platform::DwordValueBytes(*number);
         return RegistryValue{RegistryType::Dword, {bytes.begin(), bytes.end()}};
     }
@@ -168,17 +159,15 @@ std::variant<RegistryValue, std::string> ParseData(std::string_view data)
                              {"hex(1):", RegistryType::String},
                              {"hex(4):", RegistryType::Dword}};
     for (const auto& form : forms) {
-        if (!data.starts_with(form.Prefix))
-            continue;
+        if (!data.starts_with(form.Prefix)) continue;
         auto bytes = ParseHex(data.substr(form.Prefix.size()));
-        if (!bytes)
-            return std::string("malformed hex data");
+        if (!bytes) return std::string("malformed hex data");
         return RegistryValue{form.Type, std::move(*bytes)};
     }
     return std::string("unsupported value type (only strings, dword and hex are known)");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<RegFileKey> CollectKeys(const platform::RegistryKey& key)
 {
@@ -195,33 +184,28 @@ std::string WriteRegFile(const std::vector<RegFileKey>& keys, std::ostream& out)
                 return "value name with a line break cannot be exported: " + key.Path.ToString();
         }
         for (const auto& subkey : key.Path.Subkeys) {
-            if (HasLineBreak(subkey))
-                return "key name with a line break cannot be exported: " + key.Path.ToString();
+            if (HasLineBreak(subkey)) return "key name with a line break cannot be exported: " + key.Path.ToString();
         }
     }
     out << Header << "\n";
     for (const auto& key : keys) {
         out << "\n[" << LongKeyName(key.Path) << "]\n";
-        for (const auto& value : key.Values)
-            WriteValue(value, out);
+        for (const auto& value : key.Values) WriteValue(value, out);
     }
     return {};
 }
 
 std::variant<std::vector<RegFileKey>, RegFileError> ParseRegFile(std::string_view text)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<RegFileKey> keys;
     bool headerSeen = false;
     for (const auto& line : LogicalLines(text)) {
         std::string_view content = line.Text;
         content.remove_prefix(std::min(content.find_first_not_of(" \t"), content.size()));
-        if (content.empty() || content.front() == ';')
-            continue;
+        if (content.empty() || content.front() == ';') continue;
         if (!headerSeen) {
-            if (content != Header)
-                return RegFileError{line.Number, "expected \"" + std::string(Header) + "\""};
+            if (content != Header) return RegFileError{line.Number, "expected \"" + std::string(Header) + "\""};
             headerSeen = true;
             continue;
         }
@@ -229,13 +213,11 @@ std::variant<std::vector<RegFileKey>, RegFileError> ParseRegFile(std::string_vie
             if (content.back() != ']' || content.starts_with("[-"))
                 return RegFileError{line.Number, "malformed key line (deleting keys is not supported)"};
             const auto path = RegistryKeyPath::Parse(content.substr(1, content.size() - 2));
-            if (!path)
-                return RegFileError{line.Number, "not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE"};
+            if (!path) return RegFileError{line.Number, "not a key of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE"};
             keys.push_back({*path, {}});
             continue;
         }
-        if (keys.empty())
-            return RegFileError{line.Number, "value before the first key"};
+        if (keys.empty()) return RegFileError{line.Number, "value before the first key"};
         std::string name;
         if (content.front() == '@') {
             content.remove_prefix(1);
@@ -248,13 +230,11 @@ std::variant<std::vector<RegFileKey>, RegFileError> ParseRegFile(std::string_vie
             return RegFileError{line.Number, "expected = after the value name"};
         content.remove_prefix(1);
         auto value = ParseData(content);
-        if (auto* message = std::get_if<std::string>(&value))
-            return RegFileError{line.Number, *message};
+        if (auto* message = std::get_if<std::string>(&value)) return RegFileError{line.Number, *message};
         keys.back().Values.push_back({std::move(name), std::move(std::get<RegistryValue>(value))});
     }
-    if (!headerSeen)
-        return RegFileError{1, "empty file"};
+    if (!headerSeen) return RegFileError{1, "empty file"};
     return keys;
 }
 
-} // namespace q72
+}  // namespace q72

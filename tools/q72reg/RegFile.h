@@ -47,4 +47,4 @@ std::string WriteRegFile(const std::vector<RegFileKey>& keys, std::ostream& out)
 // The whole file or the first error: nothing is half read.
 std::variant<std::vector<RegFileKey>, RegFileError> ParseRegFile(std::string_view text);
 
-} // namespace q72
+}  // namespace q72

@@ -20,8 +20,7 @@ std::string HexBytes(std::span<const std::uint8_t> data)
     char byte[4];
     for (std::size_t i = 0; i < data.size(); ++i) {
         std::snprintf(byte, sizeof byte, "%02X", data[i]);
-        if (i != 0)
-            text += ' ';
+        if (i != 0) text += ' ';
         text += byte;
     }
     return text;
@@ -29,45 +28,35 @@ std::string HexBytes(std::span<const std::uint8_t> data)
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view TypeName(RegistryType type)
 {
     switch (type) {
-    case RegistryType::String:
-        return "REG_SZ";
-    case RegistryType::Dword:
-        return "REG_DWORD";
-    case RegistryType::Binary:
-        break;
+    case RegistryType::String: return "REG_SZ";
+    case RegistryType::Dword: return "REG_DWORD";
+    case RegistryType::Binary: break;
     }
     return "REG_BINARY";
 }
 
 std::optional<std::u16string> PlainString(std::span<const std::uint8_t> data)
 {
-    if (data.size() < 2 || data.size() % 2 != 0)
-        return std::nullopt;
+    if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
     std::u16string text;
     for (std::size_t i = 0; i + 2 < data.size(); i += 2) {
         const auto unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-        if (unit == u'\0')
-            return std::nullopt;
+        if (unit == u'\0') return std::nullopt;
         text.push_back(unit);
     }
-    if (data[data.size() - 2] != 0 || data[data.size() - 1] != 0)
-        return std::nullopt;
-    if (Utf8ToUtf16(Utf16ToUtf8(text)) != text)
-        return std::nullopt;
+    if (data[data.size() - 2] != 0 || data[data.size() - 1] != 0) return std::nullopt;
+    if (Utf8ToUtf16(Utf16ToUtf8(text)) != text) return std::nullopt;
     return text;
 }
 
@@ -81,8 +70,7 @@ std::string DescribeData(const platform::RegistryValue& value)
         return text;
     }
     if (value.Type == RegistryType::String) {
-        if (const auto text = PlainString(data))
-            return Utf16ToUtf8(*text);
+        if (const auto text = PlainString(data)) return Utf16ToUtf8(*text);
     }
     // Binaries, and DWORDs or strings whose bytes are not what their type says.
     if (data.size() <= ShownBinaryBytes)
@@ -99,8 +87,7 @@ std::optional<std::uint32_t> ParseDword(std::string_view text)
     }
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -110,13 +97,11 @@ std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text)
     int high = -1;
     for (const char c : text) {
         if (c == ' ' || c == ',' || c == ':' || c == '\t' || c == '\n' || c == '\r') {
-            if (high >= 0)
-                return std::nullopt; // a lone digit before a separator
+            if (high >= 0) return std::nullopt;  // a lone digit before a separator
             continue;
         }
         const int digit = HexDigit(c);
-        if (digit < 0)
-            return std::nullopt;
+        if (digit < 0) return std::nullopt;
         if (high < 0) {
             high = digit;
         } else {
@@ -124,9 +109,8 @@ std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text)
             high = -1;
         }
     }
-    if (high >= 0)
-        return std::nullopt;
+    if (high >= 0) return std::nullopt;
     return bytes;
 }
 
-} // namespace q72
+}  // namespace q72

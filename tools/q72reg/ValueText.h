@@ -29,4 +29,4 @@ std::optional<std::uint32_t> ParseDword(std::string_view text);
 // Hex digit pairs, optionally separated by spaces, commas or colons.
 std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text);
 
-} // namespace q72
+}  // namespace q72

@@ -81,7 +81,8 @@ void PaintProduct(ui::Bitmap& b, const SkinAsset& asset)
     const bool lit = tone == "bright";
     const bool off = tone == "off";
     p.Shadow(body.Offset(0, 2), 5, 4, WithAlpha(ui::colours::Black, 160));
-    p.FillRoundRect(body, 5, off ? Colour::Rgb(30, 34, 40) : Colour::Rgb(46, 53, 62), off ? Colour::Rgb(24, 27, 32) : Colour::Rgb(32, 37, 44));
+    p.FillRoundRect(body, 5, off ? Colour::Rgb(30, 34, 40) : Colour::Rgb(46, 53, 62),
+                    off ? Colour::Rgb(24, 27, 32) : Colour::Rgb(32, 37, 44));
     p.StrokeRoundRect(body, 5, 1, lit ? WithAlpha(t::Accent, 200) : Colour::Rgb(58, 66, 77));
     const Colour key = off ? Colour::Rgb(40, 45, 52) : lit ? Colour::Rgb(116, 206, 244) : Colour::Rgb(82, 92, 104);
     const Colour gkey = off ? Colour::Rgb(40, 45, 52) : lit ? Colour::Rgb(240, 176, 64) : Colour::Rgb(96, 100, 96);
@@ -100,13 +101,16 @@ using AssetPainter = std::function<void(ui::Bitmap&, const SkinAsset&)>;
 const std::map<std::string, AssetPainter>& Painters()
 {
     static const std::map<std::string, AssetPainter> painters = {
-        {"dropdown-list", PaintDropdownList}, {"marker", PaintMarker}, {"thumb", PaintThumb},
-        {"keycap", PaintKeycap},               {"product", PaintProduct},
+        {"dropdown-list", PaintDropdownList},
+        {"marker", PaintMarker},
+        {"thumb", PaintThumb},
+        {"keycap", PaintKeycap},
+        {"product", PaintProduct},
     };
     return painters;
 }
 
-} // namespace
+}  // namespace
 
 bool IsKnownAssetKind(const std::string& kind)
 {
@@ -120,4 +124,4 @@ ui::Bitmap RenderAsset(const SkinAsset& asset)
     return bitmap;
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -11,4 +11,4 @@ bool IsKnownAssetKind(const std::string& kind);
 // markers, the slider thumbs, the preview key cap and the device pictures.
 ui::Bitmap RenderAsset(const SkinAsset& asset);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

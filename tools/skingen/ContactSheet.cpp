@@ -29,12 +29,13 @@ void PutOnCheckerboard(ui::Bitmap& sheet, const ui::Bitmap& picture, ui::Point a
             const bool light = ((x / 8) + (y / 8)) % 2 == 0;
             const ui::Colour under = light ? ui::Colour::Rgb(70, 70, 70) : ui::Colour::Rgb(50, 50, 50);
             const ui::Pixel p = picture.Row(y)[x];
-            sheet.SetPixel(at.x + x, at.y + y, ui::Colour::FromPixel(ui::BlendOver(under.ToPixel(), p | 0xFF000000u, p >> 24)));
+            sheet.SetPixel(at.x + x, at.y + y,
+                           ui::Colour::FromPixel(ui::BlendOver(under.ToPixel(), p | 0xFF000000u, p >> 24)));
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 bool HalvedOnOverview(const ui::Bitmap& picture)
 {
@@ -79,14 +80,17 @@ ui::Bitmap RenderContactSheet(const std::vector<SheetRow>& rows, SheetScale scal
     ShapePainter painter(sheet);
     int y = Margin;
     for (const auto& row : rows) {
-        painter.Text(row.title, {Margin, y, width - Margin, y + TitleHeight - 6}, {16, 700, theme::Text, TextAlign::Left, false});
+        painter.Text(row.title, {Margin, y, width - Margin, y + TitleHeight - 6},
+                     {16, 700, theme::Text, TextAlign::Left, false});
         y += TitleHeight;
         int x = Margin, rowHeight = 0;
         for (const auto& [caption, picture] : row.pictures) {
             const ui::Bitmap shown = Shown(picture, scale);
             PutOnCheckerboard(sheet, shown, {x, y});
-            painter.Text(caption, {x, y + shown.Height() + 2, x + std::max(shown.Width(), 120), y + shown.Height() + CaptionHeight},
-                         {12, 400, theme::TextDim, TextAlign::Left, false});
+            painter.Text(
+                caption,
+                {x, y + shown.Height() + 2, x + std::max(shown.Width(), 120), y + shown.Height() + CaptionHeight},
+                {12, 400, theme::TextDim, TextAlign::Left, false});
             x += shown.Width() + Gap;
             rowHeight = std::max(rowHeight, shown.Height());
         }
@@ -95,4 +99,4 @@ ui::Bitmap RenderContactSheet(const std::vector<SheetRow>& rows, SheetScale scal
     return sheet;
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -10,7 +10,7 @@ namespace q72::skingen {
 // One row of the review sheet: a picture set's name and its pictures by state.
 struct SheetRow {
     std::string title;
-    std::vector<std::pair<std::string, ui::Bitmap>> pictures; // caption, picture
+    std::vector<std::pair<std::string, ui::Bitmap>> pictures;  // caption, picture
 };
 
 enum class SheetScale { Full, HalveWide };
@@ -26,4 +26,4 @@ bool HalvedOnOverview(const ui::Bitmap& picture);
 // Box-filtered half size.
 ui::Bitmap HalfSize(const ui::Bitmap& source);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -61,7 +61,8 @@ void PaintKey(ShapePainter& p, const SkinControl& c, FaceState state, bool modeK
     const bool record = c.options.Get("accent") == "record";
     Surface s = RaisedSurface(state == FaceState::Setted ? FaceState::Normal : state);
     if (state == FaceState::Down) s.border = AccentLight;
-    if (record && state == FaceState::Down) s = {Colour::Rgb(196, 70, 62), Colour::Rgb(138, 44, 40), Colour::Rgb(244, 132, 122), White};
+    if (record && state == FaceState::Down)
+        s = {Colour::Rgb(196, 70, 62), Colour::Rgb(138, 44, 40), Colour::Rgb(244, 132, 122), White};
 
     p.Shadow(r.Offset(0, 2), radius, 3, WithAlpha(ui::colours::Black, 150));
     p.FillRoundRect(r, radius, s.top, s.bottom);
@@ -91,7 +92,8 @@ void PaintButton(ShapePainter& p, const SkinControl& c, FaceState state, bool ch
     const RectF r = RectF::From(c.rect).Inset(0.5f, 0.5f);
     Surface s = RaisedSurface(state);
     if (c.options.Get("accent") == "primary") {
-        if (state == FaceState::Normal) s = {Colour::Rgb(14, 104, 140), t::AccentDeep, Colour::Rgb(30, 132, 172), White};
+        if (state == FaceState::Normal)
+            s = {Colour::Rgb(14, 104, 140), t::AccentDeep, Colour::Rgb(30, 132, 172), White};
         if (state == FaceState::Over) s = {Colour::Rgb(26, 130, 172), Colour::Rgb(6, 98, 136), t::Accent, White};
     }
     if (state == FaceState::Down && !choice) s = {Colour::Rgb(0, 66, 93), Colour::Rgb(0, 56, 80), t::Accent, White};
@@ -144,7 +146,8 @@ void PaintSwitch(ShapePainter& p, const SkinControl& c, FaceState state)
         top = t::AccentMid, bottom = t::AccentDeep, border = t::Accent, knob = White, text = White, on = true;
         break;
     case FaceState::Disable:
-        top = bottom = t::DisabledFill, border = t::DisabledBorder, knob = Colour::Rgb(58, 64, 72), text = t::TextDisabled;
+        top = bottom = t::DisabledFill, border = t::DisabledBorder, knob = Colour::Rgb(58, 64, 72),
+        text = t::TextDisabled;
         break;
     default: break;
     }
@@ -152,7 +155,8 @@ void PaintSwitch(ShapePainter& p, const SkinControl& c, FaceState state)
     p.StrokeRoundRect(pill, pill.Height() / 2, 1, border);
     const float knobX = on ? pill.right - 3 - knobRadius : pill.left + 3 + knobRadius;
     p.FillCircle({knobX, (pill.top + pill.bottom) / 2}, knobRadius, knob);
-    if (labelled) Label(p, c, {c.rect.left + 44, c.rect.top, c.rect.right, c.rect.bottom}, text, 14, 400, TextAlign::Left);
+    if (labelled)
+        Label(p, c, {c.rect.left + 44, c.rect.top, c.rect.right, c.rect.bottom}, text, 14, 400, TextAlign::Left);
 }
 
 // Check boxes and radio buttons: a mark at the left, the words after it.
@@ -166,7 +170,8 @@ void PaintMark(ShapePainter& p, const SkinControl& c, FaceState state, bool roun
     Colour fillTop = t::Well, fillBottom = t::Well, border = t::ControlBorder, text = t::Text;
     if (state == FaceState::Over) border = t::Accent, text = White;
     if (state == FaceState::Down) fillTop = t::AccentMid, fillBottom = t::AccentDeep, border = t::Accent, text = White;
-    if (state == FaceState::Disable) fillTop = fillBottom = t::DisabledFill, border = t::DisabledBorder, text = t::TextDisabled;
+    if (state == FaceState::Disable)
+        fillTop = fillBottom = t::DisabledFill, border = t::DisabledBorder, text = t::TextDisabled;
 
     const PointF mid{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     const float size = box.Width();
@@ -183,7 +188,8 @@ void PaintMark(ShapePainter& p, const SkinControl& c, FaceState state, bool roun
             p.Line({mid.x - 1.2f * u, mid.y + 3.8f * u}, {mid.x + 5 * u, mid.y - 3.8f * u}, 2 * u, White);
         }
     }
-    if (labelled) Label(p, c, {c.rect.left + 32, c.rect.top, c.rect.right, c.rect.bottom}, text, 14, 400, TextAlign::Left);
+    if (labelled)
+        Label(p, c, {c.rect.left + 32, c.rect.top, c.rect.right, c.rect.bottom}, text, 14, 400, TextAlign::Left);
 }
 
 void PaintField(ShapePainter& p, const SkinControl& c, FaceState state, bool dropdown)
@@ -194,7 +200,8 @@ void PaintField(ShapePainter& p, const SkinControl& c, FaceState state, bool dro
     if (state == FaceState::Over) border = Colour::Rgb(47, 127, 163), chevron = t::Accent;
     if (state == FaceState::Down) fill = Colour::Rgb(8, 10, 13), border = t::Accent, chevron = White, width = 1.5f;
     // A disabled field is filled flat grey, like a greyed-out edit box.
-    if (state == FaceState::Disable) fill = Colour::Rgb(40, 45, 52), border = Colour::Rgb(48, 54, 62), chevron = t::TextDisabled;
+    if (state == FaceState::Disable)
+        fill = Colour::Rgb(40, 45, 52), border = Colour::Rgb(48, 54, 62), chevron = t::TextDisabled;
     p.FillRoundRect(r, 5, fill);
     p.StrokeRoundRect(r, 5, width, border);
     if (!dropdown) return;
@@ -208,7 +215,9 @@ void PaintField(ShapePainter& p, const SkinControl& c, FaceState state, bool dro
 void PaintCaption(ShapePainter& p, const SkinControl& c, FaceState state)
 {
     if (state == FaceState::Over) PaintHoverRow(p, c.rect);
-    const Colour colour = state == FaceState::Disable ? t::TextDisabled : state == FaceState::Normal ? t::Text : t::Accent;
+    const Colour colour = state == FaceState::Disable  ? t::TextDisabled
+                          : state == FaceState::Normal ? t::Text
+                                                       : t::Accent;
     Label(p, c, c.rect.Inflated(-4, 0), colour, 14, state == FaceState::Down ? 700 : 400, TextAlign::Left);
 }
 
@@ -219,7 +228,9 @@ void PaintPlate(ShapePainter& p, const SkinControl& c, FaceState state, bool dis
         p.FillRoundRect(r, 4, state == FaceState::Disable ? Colour::Rgb(16, 19, 23) : Colour::Rgb(21, 25, 30));
         return;
     }
-    const Colour border = state == FaceState::Down ? t::Accent : state == FaceState::Over ? t::AccentMid : t::AccentDeep;
+    const Colour border = state == FaceState::Down   ? t::Accent
+                          : state == FaceState::Over ? t::AccentMid
+                                                     : t::AccentDeep;
     p.FillRoundRect(r, 7, t::Well);
     p.StrokeRoundRect(r, 7, 1.5f, border);
 }
@@ -338,12 +349,14 @@ const std::map<std::string, LookPainter>& Looks()
     return looks;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FaceState> FaceStateFromName(const std::string& name)
 {
-    static const std::map<std::string, FaceState> states = {{"normal", FaceState::Normal},   {"over", FaceState::Over},
-                                                            {"down", FaceState::Down},       {"disable", FaceState::Disable},
+    static const std::map<std::string, FaceState> states = {{"normal", FaceState::Normal},
+                                                            {"over", FaceState::Over},
+                                                            {"down", FaceState::Down},
+                                                            {"disable", FaceState::Disable},
                                                             {"setted", FaceState::Setted}};
     auto found = states.find(name);
     if (found == states.end()) return std::nullopt;
@@ -363,4 +376,4 @@ void PaintControl(ShapePainter& painter, const SkinControl& control, FaceState s
     if (found != Looks().end()) found->second(painter, control, state);
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -19,4 +19,4 @@ bool IsKnownLook(const std::string& look);
 // Draws one control's face in one state into its rectangle of the picture.
 void PaintControl(ShapePainter& painter, const SkinControl& control, FaceState state);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -50,7 +50,8 @@ void PaintPageBackground(ShapePainter& p, const SkinPicture& picture)
 void PaintPaneBackground(ShapePainter& p, const SkinPicture& picture)
 {
     const ui::Size size = picture.size;
-    for (int y = 0; y < size.height; ++y) p.VerticalGradient({0, y, size.width, y + 1}, PageColourAt(PaneTopInPage + y), PageColourAt(PaneTopInPage + y));
+    for (int y = 0; y < size.height; ++y)
+        p.VerticalGradient({0, y, size.width, y + 1}, PageColourAt(PaneTopInPage + y), PageColourAt(PaneTopInPage + y));
     const RectF r{0.5f, 0.5f, size.width - 0.5f, size.height - 0.5f};
     p.FillRoundRect(r, 8, t::PanelTop, t::PanelBottom);
     p.StrokeRoundRect(r, 8, 1, t::PanelBorder);
@@ -163,7 +164,7 @@ void PaintDecoration(ShapePainter& p, const SkinDecoration& d)
     }
 }
 
-} // namespace
+}  // namespace
 
 ui::Bitmap RenderPicture(const SkinPicture& picture, FaceState state)
 {
@@ -185,11 +186,12 @@ ui::Bitmap RenderMask(const SkinPicture& picture)
 {
     ui::Bitmap mask(picture.size.width, picture.size.height, ui::colours::White);
     ShapePainter painter(mask);
-    painter.FillRoundRect({0, 0, float(picture.size.width), float(picture.size.height)}, DialogRadius, ui::colours::Black);
+    painter.FillRoundRect({0, 0, float(picture.size.width), float(picture.size.height)}, DialogRadius,
+                          ui::colours::Black);
     // A window shape has no half pixels: the antialiased edge becomes in or out.
     for (ui::Pixel& pixel : mask.Pixels())
         pixel = ui::Colour::FromPixel(pixel).red < 128 ? ui::colours::Black.ToPixel() : ui::colours::White.ToPixel();
     return mask;
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

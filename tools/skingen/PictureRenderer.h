@@ -16,4 +16,4 @@ ui::Bitmap RenderPicture(const SkinPicture& picture, FaceState state);
 // The window shape of a dialog: black inside, pure white where the window is cut away.
 ui::Bitmap RenderMask(const SkinPicture& picture);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -88,7 +88,9 @@ void DrawEventList(ui::Bitmap& target)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int top = list.top + int(i) * 20;
         const bool selected = i == 2;
-        if (selected) canvas.FillGradient({list.left + 30, top, list.right - 16, top + 20}, Colour::Rgb(0, 81, 114), ui::colours::Black);
+        if (selected)
+            canvas.FillGradient({list.left + 30, top, list.right - 16, top + 20}, Colour::Rgb(0, 81, 114),
+                                ui::colours::Black);
         const PointF icon{list.left + 13.0f, top + 10.0f};
         const auto& [text, kind] = rows[i];
         if (kind == 0) {
@@ -103,7 +105,8 @@ void DrawEventList(ui::Bitmap& target)
     }
     // The list's scroll bar.
     canvas.FillRect({list.right - 16, list.top, list.right, list.bottom}, Colour::Rgb(24, 28, 33));
-    p.FillRoundRect({list.right - 12.0f, list.top + 4.0f, list.right - 4.0f, list.top + 120.0f}, 4, Colour::Rgb(60, 68, 80));
+    p.FillRoundRect({list.right - 12.0f, list.top + 4.0f, list.right - 4.0f, list.top + 120.0f}, 4,
+                    Colour::Rgb(60, 68, 80));
 }
 
 Scene AssignKeysScene(const SkinDescription& d)
@@ -118,7 +121,9 @@ Scene AssignKeysScene(const SkinDescription& d)
     pane.Show(scene, "EDIT_DEFINEN", "disable", PanePlace);
     pane.Show(scene, "TEXT_DEFINEN", "disable", PanePlace);
 
-    auto inset = [](ui::Rect r, int x, int y, int right) { return ui::Rect{r.left + x, r.top + y, r.right - right, r.bottom - y}; };
+    auto inset = [](ui::Rect r, int x, int y, int right) {
+        return ui::Rect{r.left + x, r.top + y, r.right - right, r.bottom - y};
+    };
     Caption(scene, "G1", page.RectOf("TEXT_CURGKEY"), 22, 700);
     Caption(scene, "Copy and paste", inset(page.RectOf("EDIT_MACRONAME"), 8, 5, 8));
     Caption(scene, "Profile 1", inset(page.RectOf("PROFILE"), 10, 5, 21));
@@ -156,7 +161,8 @@ Scene BacklightScene(const SkinDescription& d)
 {
     const Faces page(*d.FindPicture("Assign"));
     ui::Bitmap scene = page.Normal();
-    for (const char* key : {"BTN_M1", "COLOR_5", "BTN_TRUE", "BTN_LIGHTFX", "BTN_PULSE", "BR_1", "BR_2"}) page.Show(scene, key, "down");
+    for (const char* key : {"BTN_M1", "COLOR_5", "BTN_TRUE", "BTN_LIGHTFX", "BTN_PULSE", "BR_1", "BR_2"})
+        page.Show(scene, key, "down");
     for (int i = 1; i <= 6; ++i) page.Show(scene, "CY_" + std::to_string(i), "down");
     const ui::Bitmap colourThumb = Asset(d, "over.png");
     const ui::Bitmap levelThumb = Asset(d, "s.png");
@@ -189,7 +195,9 @@ Scene ManageProfilesScene(const SkinDescription& d)
         const char* name;
         const char* program;
     };
-    const std::vector<Row> rows = {{false, "Profile 1", ""}, {true, "Shooter", "arena.exe"}, {false, "Editing", "cutter.exe"},
+    const std::vector<Row> rows = {{false, "Profile 1", ""},
+                                   {true, "Shooter", "arena.exe"},
+                                   {false, "Editing", "cutter.exe"},
                                    {false, "Strategy", "empire.exe"}};
     const int columns[] = {list.left, list.left + 230, list.left + 385, list.left + 745};
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -218,7 +226,7 @@ Scene ManageProfilesScene(const SkinDescription& d)
     return {"Manage profiles page", std::move(scene)};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Scene> RenderScenes(const SkinDescription& d)
 {
@@ -229,4 +237,4 @@ std::vector<Scene> RenderScenes(const SkinDescription& d)
     return scenes;
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -18,4 +18,4 @@ struct Scene {
 
 std::vector<Scene> RenderScenes(const SkinDescription& description);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

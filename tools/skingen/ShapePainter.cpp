@@ -46,14 +46,12 @@ bool InsidePolygon(const std::vector<PointF>& points, float x, float y)
     return inside;
 }
 
-} // namespace
+}  // namespace
 
 ui::Colour Mix(ui::Colour a, ui::Colour b, float amount)
 {
     amount = Clamp01(amount);
-    auto channel = [amount](std::uint8_t x, std::uint8_t y) {
-        return std::uint8_t(std::lround(x + (y - x) * amount));
-    };
+    auto channel = [amount](std::uint8_t x, std::uint8_t y) { return std::uint8_t(std::lround(x + (y - x) * amount)); };
     return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue), channel(a.alpha, b.alpha)};
 }
 
@@ -190,8 +188,9 @@ void ShapePainter::Text(std::string_view utf8, const ui::Rect& rect, const TextS
     ui::TextFormat format = ui::TextFormat::NoPrefix;
     if (style.align == TextAlign::Centre) format = format | ui::TextFormat::Centre;
     if (style.align == TextAlign::Right) format = format | ui::TextFormat::Right;
-    format = format | (style.wrap ? ui::TextFormat::WordBreak : ui::TextFormat::SingleLine | ui::TextFormat::VerticalCentre);
+    format =
+        format | (style.wrap ? ui::TextFormat::WordBreak : ui::TextFormat::SingleLine | ui::TextFormat::VerticalCentre);
     canvas_.DrawText(Utf8ToUtf16(utf8), rect, font, style.colour, format);
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

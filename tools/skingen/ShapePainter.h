@@ -47,7 +47,10 @@ public:
 
     // A vertical gradient from `top` to `bottom`, with rounded corners.
     void FillRoundRect(const RectF& rect, float radius, ui::Colour top, ui::Colour bottom);
-    void FillRoundRect(const RectF& rect, float radius, ui::Colour colour) { FillRoundRect(rect, radius, colour, colour); }
+    void FillRoundRect(const RectF& rect, float radius, ui::Colour colour)
+    {
+        FillRoundRect(rect, radius, colour, colour);
+    }
     // A horizontal gradient from `left` to `right`, with rounded corners.
     void FillRoundRectAcross(const RectF& rect, float radius, ui::Colour left, ui::Colour right);
     // The border lies inside the rectangle.
@@ -77,4 +80,4 @@ private:
 ui::Colour Mix(ui::Colour a, ui::Colour b, float amount);
 ui::Colour WithAlpha(ui::Colour colour, std::uint8_t alpha);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

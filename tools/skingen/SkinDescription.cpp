@@ -54,7 +54,7 @@ int PositionalCount(const std::string& kind)
     return found == counts.end() ? -1 : found->second;
 }
 
-} // namespace
+}  // namespace
 
 std::string LineOptions::Get(const std::string& key, const std::string& fallback) const
 {
@@ -287,7 +287,8 @@ void SkinDescriptionReader::Validate()
             if (!added) Fail(control.line, control.section + "/" + control.key + " given twice");
         }
         for (const auto& decoration : picture.decorations)
-            if (!Inside(decoration.rect, picture.size)) Fail(decoration.line, decoration.kind + " lies outside the picture");
+            if (!Inside(decoration.rect, picture.size))
+                Fail(decoration.line, decoration.kind + " lies outside the picture");
     }
     for (const auto& picture : description_.pictures) {
         origin_ = picture.origin;
@@ -302,4 +303,4 @@ void SkinDescriptionReader::Validate()
     }
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -27,13 +27,13 @@ private:
 
 // A skinned control: one skin.xml entry and the drawing of its face in every state.
 struct SkinControl {
-    std::string key;     // element name in skin.xml ("GKEY_1")
-    std::string section; // section in skin.xml ("ASSIGNKEYS")
-    std::string id;      // the name the entry gives the control ("ID_GKEY_1")
+    std::string key;      // element name in skin.xml ("GKEY_1")
+    std::string section;  // section in skin.xml ("ASSIGNKEYS")
+    std::string id;       // the name the entry gives the control ("ID_GKEY_1")
     ui::Rect rect;
-    std::string look;    // how the face is drawn ("gkey", "button", ...)
+    std::string look;  // how the face is drawn ("gkey", "button", ...)
     bool toggled = false;
-    bool shared = false; // drawn here, but its entry is written by another picture
+    bool shared = false;  // drawn here, but its entry is written by another picture
     LineOptions options;
     int line = 0;
 };
@@ -49,19 +49,19 @@ struct SkinDecoration {
 
 // A picture set: one picture per visual state, cut into its controls' faces.
 struct SkinPicture {
-    std::string name; // base name of the state files ("Assign Keys")
+    std::string name;  // base name of the state files ("Assign Keys")
     std::string section;
-    std::string style; // page, pane, dialog, menu
+    std::string style;  // page, pane, dialog, menu
     ui::Size size;
     std::vector<std::string> states;
-    std::map<std::string, std::string> files; // state to file name, where it differs
-    std::string mask;                         // file of the window shape, if written here
-    std::string maskOf;                       // picture whose mask this one shares
+    std::map<std::string, std::string> files;  // state to file name, where it differs
+    std::string mask;                          // file of the window shape, if written here
+    std::string maskOf;                        // picture whose mask this one shares
     std::vector<SkinControl> controls;
     std::vector<SkinDecoration> decorations;
-    std::vector<std::string> rows; // menu rows
+    std::vector<std::string> rows;  // menu rows
     LineOptions options;
-    std::string origin; // description file and line, for messages
+    std::string origin;  // description file and line, for messages
     int line = 0;
 
     std::string FileFor(const std::string& state) const;
@@ -99,7 +99,7 @@ struct SkinDescription {
 
 struct DescriptionWord {
     std::string text;
-    bool quoted = false; // began with a quote, so never read as key=value
+    bool quoted = false;  // began with a quote, so never read as key=value
 };
 
 // Reads description files into one description. Every fault is collected with its
@@ -132,4 +132,4 @@ std::optional<std::vector<DescriptionWord>> SplitDescriptionLine(const std::stri
 // "l,t,r,b" to a rectangle.
 std::optional<ui::Rect> ParseRect(const std::string& text);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

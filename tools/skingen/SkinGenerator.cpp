@@ -20,7 +20,8 @@ std::vector<std::string> SkinGenerator::CheckDrawable() const
         for (const auto& state : picture.states)
             if (!FaceStateFromName(state)) problems.push_back(picture.name + ": unknown state '" + state + "'");
         for (const auto& control : picture.controls)
-            if (!IsKnownLook(control.look)) problems.push_back(picture.name + ": " + control.key + " has unknown look '" + control.look + "'");
+            if (!IsKnownLook(control.look))
+                problems.push_back(picture.name + ": " + control.key + " has unknown look '" + control.look + "'");
         if (picture.style == "menu" && picture.size.height != int(picture.rows.size()) * MenuRowHeight)
             problems.push_back(picture.name + ": a menu is as tall as its rows");
     }
@@ -94,4 +95,4 @@ bool SkinGenerator::Write(const std::filesystem::path& folder, const std::filesy
     return errors_.empty();
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -31,4 +31,4 @@ private:
     std::vector<std::string> errors_;
 };
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

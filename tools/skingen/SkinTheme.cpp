@@ -19,11 +19,14 @@ Colour Named(const std::string& name, Colour fallback)
     if (name.size() != 6) return fallback;
     unsigned value = 0;
     for (char c : name) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) return fallback;
         value = value * 16 + digit;
     }
     return Colour::Rgb(std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value));
 }
 
-} // namespace q72::skingen::theme
+}  // namespace q72::skingen::theme

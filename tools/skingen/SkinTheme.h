@@ -39,6 +39,6 @@ inline constexpr Colour Warning = Colour::Rgb(240, 176, 64);
 Colour Named(const std::string& name, Colour fallback);
 
 inline constexpr const char16_t* Face = u"Arial";
-} // namespace theme
+}  // namespace theme
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -30,7 +30,7 @@ std::string ControlEntry(const SkinControl& control)
     return entry.str();
 }
 
-} // namespace
+}  // namespace
 
 std::string SkinXmlText(const SkinDescription& description)
 {
@@ -62,4 +62,4 @@ std::string SkinXmlText(const SkinDescription& description)
     return xml.str();
 }
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

@@ -11,4 +11,4 @@ namespace q72::skingen {
 // in the left field and zeros for the rest of the rectangle.
 std::string SkinXmlText(const SkinDescription& description);
 
-} // namespace q72::skingen
+}  // namespace q72::skingen

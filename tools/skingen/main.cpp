@@ -24,7 +24,7 @@ int Report(const std::vector<std::string>& problems)
     return problems.empty() ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 // fontconfig keeps its configuration and caches for the life of the process; a
 // sanitized build must not report them as our leaks.

@@ -51,8 +51,7 @@ int Serve(const SimulatorCommand& command, const platform::ReadyFunction& ready)
     if (command.typeKeys) {
         notifier.typed = [&injector, &layout](const TypedKey& typed) {
             const auto action = typed.down ? platform::KeyAction::Press : platform::KeyAction::Release;
-            if (const auto key = KeyInputForUsage(typed.usage, action, *layout))
-                injector->Inject(*key);
+            if (const auto key = KeyInputForUsage(typed.usage, action, *layout)) injector->Inject(*key);
         };
     }
     simulator.SetNotifier(notifier);
@@ -66,8 +65,7 @@ int Serve(const SimulatorCommand& command, const platform::ReadyFunction& ready)
         stopped.notify_all();
     });
     auto endpoint = platform::DriverEndpoint::Start(DriverDevicePath, handler);
-    if (!endpoint)
-        return 1;
+    if (!endpoint) return 1;
     ready(true);
     // The driver has just appeared: a device host waiting with a closed channel reopens it.
     platform::BroadcastDeviceNotice({platform::DeviceNotice::Kind::DeviceChange, 0});
@@ -78,7 +76,7 @@ int Serve(const SimulatorCommand& command, const platform::ReadyFunction& ready)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

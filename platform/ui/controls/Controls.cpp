@@ -21,4 +21,4 @@ LResult NotifyParent(const Widget& control, NotifyHeader header)
                                  reinterpret_cast<LParam>(&header));
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -52,11 +52,11 @@ struct NotifyHeader {
     int Code = 0;
     int Row = -1;
     int Column = -1;
-    Point Position; // in the control's client coordinates
+    Point Position;  // in the control's client coordinates
 };
 
 // Sends WM_COMMAND (id, code) with the control's handle to the control's parent.
 LResult NotifyCommand(const Widget& control, std::uint16_t code);
 LResult NotifyParent(const Widget& control, NotifyHeader header);
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -18,7 +18,7 @@ bool IsDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-} // namespace
+}  // namespace
 
 bool Edit::Create(Widget& parent, const Rect& rect, int id, EditStyle style, bool visible)
 {
@@ -124,7 +124,7 @@ void Edit::ReplaceSelection(std::u16string_view input)
 {
     std::u16string insert;
     for (char16_t c : input) {
-        if (c == u'\r' || c == u'\n') break; // one line only
+        if (c == u'\r' || c == u'\n') break;  // one line only
         if (style_.DigitsOnly && !IsDigit(c)) continue;
         insert.push_back(c);
     }
@@ -161,9 +161,7 @@ void Edit::ReplaceSelection(std::u16string_view input)
 void Edit::OnChar(char16_t c)
 {
     switch (c) {
-    case CtrlA:
-        SelectAll();
-        return;
+    case CtrlA: SelectAll(); return;
     case CtrlC:
     case CtrlX: {
         const auto [start, end] = Selection();
@@ -175,9 +173,7 @@ void Edit::OnChar(char16_t c)
         }
         return;
     }
-    case CtrlV:
-        ReplaceSelection(Display::Current().ClipboardText());
-        return;
+    case CtrlV: ReplaceSelection(Display::Current().ClipboardText()); return;
     case VK_BACK: {
         if (anchor_ == caret_) {
             if (caret_ == 0) return;
@@ -188,7 +184,7 @@ void Edit::OnChar(char16_t c)
         return;
     }
     default:
-        if (c < 0x20) return; // Enter, Escape, Tab and other controls type nothing
+        if (c < 0x20) return;  // Enter, Escape, Tab and other controls type nothing
         ReplaceSelection(std::u16string_view(&c, 1));
     }
 }
@@ -198,12 +194,16 @@ void Edit::OnKeyDown(std::uint16_t key)
     const bool shift = IsKeyDown(VK_SHIFT);
     switch (key) {
     case VK_LEFT:
-        if (!shift && anchor_ != caret_) MoveCaret(Selection().first, false);
-        else MoveCaret(caret_ > 0 ? caret_ - 1 : 0, shift);
+        if (!shift && anchor_ != caret_)
+            MoveCaret(Selection().first, false);
+        else
+            MoveCaret(caret_ > 0 ? caret_ - 1 : 0, shift);
         break;
     case VK_RIGHT:
-        if (!shift && anchor_ != caret_) MoveCaret(Selection().second, false);
-        else MoveCaret(caret_ + 1, shift);
+        if (!shift && anchor_ != caret_)
+            MoveCaret(Selection().second, false);
+        else
+            MoveCaret(caret_ + 1, shift);
         break;
     case VK_HOME: MoveCaret(0, shift); break;
     case VK_END: MoveCaret(Text().size(), shift); break;
@@ -222,15 +222,13 @@ void Edit::OnKeyDown(std::uint16_t key)
 LResult Edit::WindowProc(MessageId id, WParam w, LParam l)
 {
     switch (id) {
-    case WM_CHAR:
-        OnChar(static_cast<char16_t>(w));
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(static_cast<std::uint16_t>(w));
-        return 0;
+    case WM_CHAR: OnChar(static_cast<char16_t>(w)); return 0;
+    case WM_KEYDOWN: OnKeyDown(static_cast<std::uint16_t>(w)); return 0;
     case WM_KEYUP:
-        if (w == VK_RETURN) NotifyCommand(*this, EN_RETURN);
-        else if (w == VK_ESCAPE) NotifyCommand(*this, EN_ESCAPE);
+        if (w == VK_RETURN)
+            NotifyCommand(*this, EN_RETURN);
+        else if (w == VK_ESCAPE)
+            NotifyCommand(*this, EN_ESCAPE);
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus();
@@ -238,9 +236,7 @@ LResult Edit::WindowProc(MessageId id, WParam w, LParam l)
         selecting_ = true;
         MoveCaret(IndexAtX(PointX(l) - TextArea().left + scroll_), IsKeyDown(VK_SHIFT));
         return 0;
-    case WM_LBUTTONDBLCLK:
-        SelectAll();
-        return 0;
+    case WM_LBUTTONDBLCLK: SelectAll(); return 0;
     case WM_MOUSEMOVE:
         if (selecting_) MoveCaret(IndexAtX(PointX(l) - TextArea().left + scroll_), true);
         return 0;
@@ -250,9 +246,7 @@ LResult Edit::WindowProc(MessageId id, WParam w, LParam l)
             ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        selecting_ = false;
-        return 0;
+    case WM_CAPTURECHANGED: selecting_ = false; return 0;
     case WM_SETFOCUS:
         Invalidate();
         NotifyCommand(*this, EN_SETFOCUS);
@@ -261,16 +255,10 @@ LResult Edit::WindowProc(MessageId id, WParam w, LParam l)
         Invalidate();
         NotifyCommand(*this, EN_KILLFOCUS);
         return 0;
-    case WM_SIZE:
-        EnsureCaretVisible();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(CanvasOf(w));
-        return 0;
-    default:
-        return Widget::WindowProc(id, w, l);
+    case WM_SIZE: EnsureCaretVisible(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(CanvasOf(w)); return 0;
+    default: return Widget::WindowProc(id, w, l);
     }
 }
 
@@ -300,4 +288,4 @@ void Edit::Paint(Canvas& canvas)
     }
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

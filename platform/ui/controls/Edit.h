@@ -62,4 +62,4 @@ private:
     Colour fieldColour_ = colours::Window;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -50,7 +50,7 @@ bool WildcardMatch(std::u16string_view pattern, std::u16string_view name)
     return WildcardMatch(pattern.substr(1), name.substr(1));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::filesystem::path> FileDialog::Run(WindowHandle owner, Options options)
 {
@@ -61,8 +61,9 @@ std::optional<std::filesystem::path> FileDialog::Run(WindowHandle owner, Options
     const Size screen = Display::Current().ScreenSize();
     const Rect place = Rect::FromSize((screen.width - DialogSize.width) / 2, (screen.height - DialogSize.height) / 2,
                                       DialogSize.width, DialogSize.height);
-    const std::u16string title = !options_.Title.empty() ? options_.Title
-                                 : options_.DialogMode == Mode::Open ? u"Open" : u"Save As";
+    const std::u16string title = !options_.Title.empty()             ? options_.Title
+                                 : options_.DialogMode == Mode::Open ? u"Open"
+                                                                     : u"Save As";
     if (!IsCreated()) {
         if (!CreateTopLevel(place, ToUtf8(title), "FileDialog", SurfaceKind::Normal, owner)) return std::nullopt;
         SetBackground(colours::ButtonFace);
@@ -107,15 +108,18 @@ bool FileDialog::Matches(const std::u16string& name) const
 void FileDialog::Fill()
 {
     entries_.ResetContent();
-    if (folder_.has_parent_path() && folder_.parent_path() != folder_) entries_.SetItemData(entries_.AddString(u".."), ParentEntry);
+    if (folder_.has_parent_path() && folder_.parent_path() != folder_)
+        entries_.SetItemData(entries_.AddString(u".."), ParentEntry);
     std::vector<std::u16string> folders, files;
     std::error_code error;
     // A folder that cannot be read shows empty; the user can go up again.
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
         std::error_code typeError;
         const std::u16string name = ToUtf16(entry.path().filename());
-        if (entry.is_directory(typeError)) folders.push_back(name);
-        else if (Matches(name)) files.push_back(name);
+        if (entry.is_directory(typeError))
+            folders.push_back(name);
+        else if (Matches(name))
+            files.push_back(name);
     }
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
@@ -158,8 +162,8 @@ void FileDialog::Confirm()
         return;
     }
     if (options_.DialogMode == Mode::Save && options_.OverwritePrompt && exists &&
-        ShowMessageBox(Handle(), shown + u" already exists.\nDo you want to replace it?", Text(), MessageBoxButtons::YesNo) !=
-            IDYES) {
+        ShowMessageBox(Handle(), shown + u" already exists.\nDo you want to replace it?", Text(),
+                       MessageBoxButtons::YesNo) != IDYES) {
         return;
     }
     if (options_.AcceptCheck && !options_.AcceptCheck(path)) return;
@@ -172,7 +176,8 @@ LResult FileDialog::WindowProc(MessageId id, WParam w, LParam l)
     if (id == WM_PAINT) {
         Canvas& canvas = CanvasOf(w);
         const int width = DialogSize.width, height = DialogSize.height;
-        const TextFormat line = TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix | TextFormat::EndEllipsis;
+        const TextFormat line =
+            TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix | TextFormat::EndEllipsis;
         canvas.DrawText(ToUtf16(folder_), {10, 10, width - 70, 34}, GetFont(), colours::WindowText, line);
         canvas.DrawText(u"File name:", {10, height - 100, 105, height - 76}, GetFont(), colours::WindowText, line);
         canvas.DrawText(u"Files of type:", {10, height - 70, 105, height - 46}, GetFont(), colours::WindowText, line);
@@ -198,19 +203,22 @@ LResult FileDialog::WindowProc(MessageId id, WParam w, LParam l)
         if (!options_.Filters.empty()) SelectFilter((filter_ + 1) % static_cast<int>(options_.Filters.size()));
         break;
     case NameId:
-        if (HighWord(w) == EN_RETURN) Confirm();
-        else if (HighWord(w) == EN_ESCAPE) EndModal(IDCANCEL);
+        if (HighWord(w) == EN_RETURN)
+            Confirm();
+        else if (HighWord(w) == EN_ESCAPE)
+            EndModal(IDCANCEL);
         break;
     case EntriesId: {
         const int index = entries_.CurSel();
-        if (HighWord(w) == LBN_DBLCLK) ActivateEntry(index);
-        else if (HighWord(w) == LBN_SELCHANGE && entries_.ItemData(index) == 0) name_.SetText(entries_.GetItemText(index));
+        if (HighWord(w) == LBN_DBLCLK)
+            ActivateEntry(index);
+        else if (HighWord(w) == LBN_SELCHANGE && entries_.ItemData(index) == 0)
+            name_.SetText(entries_.GetItemText(index));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -14,8 +14,8 @@
 namespace q72::ui {
 
 struct FileFilter {
-    std::u16string Description;   // "Profile files (*.xml)"
-    std::vector<std::u16string> Patterns; // "*.xml"; "*.*" shows every file
+    std::u16string Description;            // "Profile files (*.xml)"
+    std::vector<std::u16string> Patterns;  // "*.xml"; "*.*" shows every file
 };
 
 // Our file open and save dialog: the current folder's sub-folders and the files that
@@ -30,12 +30,12 @@ public:
     struct Options {
         Mode DialogMode = Mode::Open;
         std::u16string Title;
-        std::filesystem::path Folder;       // the current folder when empty
+        std::filesystem::path Folder;  // the current folder when empty
         std::u16string FileName;
-        std::u16string DefaultExtension;    // without the dot
-        std::vector<FileFilter> Filters;    // all files when empty
-        bool MustExist = true;              // open only
-        bool OverwritePrompt = true;        // save only
+        std::u16string DefaultExtension;  // without the dot
+        std::vector<FileFilter> Filters;  // all files when empty
+        bool MustExist = true;            // open only
+        bool OverwritePrompt = true;      // save only
         // Sees the full path before it is taken; false keeps the dialog open.
         std::function<bool(const std::filesystem::path&)> AcceptCheck;
     };
@@ -69,4 +69,4 @@ private:
     PushButton filterButton_, upButton_, ok_, cancel_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -129,7 +129,8 @@ void ListBox::DrawItem(Canvas& canvas, const ItemDrawInfo& item)
     canvas.FillRect(item.Area, item.Selected ? selectionColour_ : backgroundColour_);
     const Colour ink = item.Disabled ? colours::GrayText : (item.Selected ? selectedTextColour_ : textColour_);
     canvas.DrawText(*item.Text, item.Area.Inflated(-2, 0), GetFont(), ink,
-                    TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix | TextFormat::EndEllipsis);
+                    TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix |
+                        TextFormat::EndEllipsis);
 }
 
 void ListBox::SelectByUser(int index)
@@ -183,17 +184,11 @@ LResult ListBox::WindowProc(MessageId id, WParam w, LParam l)
         }
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        Invalidate();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // rows and the space below them are painted whole
-    case WM_PAINT:
-        Paint(CanvasOf(w));
-        return 0;
-    default:
-        return ScrollingList::WindowProc(id, w, l);
+    case WM_KILLFOCUS: Invalidate(); return 0;
+    case WM_ERASEBKGND: return 1;  // rows and the space below them are painted whole
+    case WM_PAINT: Paint(CanvasOf(w)); return 0;
+    default: return ScrollingList::WindowProc(id, w, l);
     }
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -18,14 +18,14 @@ public:
         int Index = -1;
         Rect Area;
         bool Selected = false;
-        bool Focused = false;   // the list has the focus
+        bool Focused = false;  // the list has the focus
         bool Disabled = false;
         const std::u16string* Text = nullptr;
         std::uint64_t Data = 0;
     };
     struct PointResult {
         int Index = -1;
-        bool Outside = true;    // the point is below the last row or outside the list
+        bool Outside = true;  // the point is below the last row or outside the list
     };
 
     bool Create(Widget& parent, const Rect& rect, int id, bool visible = true);
@@ -78,4 +78,4 @@ private:
     int selected_ = -1;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -11,7 +11,7 @@ namespace {
 constexpr int CellPadding = 6;
 constexpr Colour HeaderFace = Colour::Rgb(225, 225, 225);
 
-} // namespace
+}  // namespace
 
 bool ListView::Create(Widget& parent, const Rect& rect, int id, bool showHeader, bool visible)
 {
@@ -24,7 +24,10 @@ int ListView::InsertColumn(int index, std::u16string_view title, int width, Colu
 {
     index = std::clamp(index, 0, ColumnCount());
     columns_.insert(columns_.begin() + index, Column{std::u16string(title), std::max(0, width), align});
-    for (Row& row : rows_) row.Texts.insert(row.Texts.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(row.Texts.size())), std::u16string());
+    for (Row& row : rows_)
+        row.Texts.insert(row.Texts.begin() +
+                             std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(row.Texts.size())),
+                         std::u16string());
     Invalidate();
     return index;
 }
@@ -183,7 +186,7 @@ ListView::HitResult ListView::SubItemHitTest(Point client) const
         x += ColumnWidth(c);
         if (client.x < x) return {row, c};
     }
-    return {}; // right of the last column
+    return {};  // right of the last column
 }
 
 void ListView::SetColours(Colour text, Colour background)
@@ -201,7 +204,8 @@ void ListView::DrawCell(Canvas& canvas, const CellDrawInfo& cell)
     if (ColumnAlignment(cell.Column) == ColumnAlign::Right) align = TextFormat::Right;
     canvas.DrawText(ItemText(cell.Row, cell.Column), cell.Area.Inflated(-CellPadding, 0), GetFont(),
                     cell.Selected ? colours::HighlightText : textColour_,
-                    align | TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix | TextFormat::EndEllipsis);
+                    align | TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix |
+                        TextFormat::EndEllipsis);
 }
 
 void ListView::Paint(Canvas& canvas)
@@ -211,7 +215,8 @@ void ListView::Paint(Canvas& canvas)
         canvas.FillRect(header, HeaderFace);
         canvas.FrameRect(header, colours::ButtonShadow);
         canvas.DrawText(columns_[static_cast<std::size_t>(c)].Title, header.Inflated(-CellPadding, 0), GetFont(),
-                        colours::WindowText, TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
+                        colours::WindowText,
+                        TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
     }
     const Rect area = ListArea();
     const Rect saved = canvas.ClipRect();
@@ -250,29 +255,23 @@ LResult ListView::WindowProc(MessageId id, WParam w, LParam l)
         Notify(id == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK, at, hit);
         return 0;
     }
-    case WM_LBUTTONDBLCLK:
-        Notify(NM_DBLCLK, at, SubItemHitTest(at));
-        return 0;
+    case WM_LBUTTONDBLCLK: Notify(NM_DBLCLK, at, SubItemHitTest(at)); return 0;
     case WM_KEYDOWN:
         if (ItemCount() == 0) return 0;
-        if (w == VK_UP) SelectByUser(std::max(0, selected_ - 1));
-        else if (w == VK_DOWN) SelectByUser(std::min(ItemCount() - 1, selected_ + 1));
-        else return 0;
+        if (w == VK_UP)
+            SelectByUser(std::max(0, selected_ - 1));
+        else if (w == VK_DOWN)
+            SelectByUser(std::min(ItemCount() - 1, selected_ + 1));
+        else
+            return 0;
         EnsureVisible(selected_);
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        Invalidate();
-        return 0;
-    case WM_ERASEBKGND:
-        CanvasOf(w).FillRect(ClientRect(), backgroundColour_);
-        return 1;
-    case WM_PAINT:
-        Paint(CanvasOf(w));
-        return 0;
-    default:
-        return ScrollingList::WindowProc(id, w, l);
+    case WM_KILLFOCUS: Invalidate(); return 0;
+    case WM_ERASEBKGND: CanvasOf(w).FillRect(ClientRect(), backgroundColour_); return 1;
+    case WM_PAINT: Paint(CanvasOf(w)); return 0;
+    default: return ScrollingList::WindowProc(id, w, l);
     }
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

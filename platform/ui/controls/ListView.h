@@ -22,7 +22,7 @@ public:
         int Column = -1;
         Rect Area;
         bool Selected = false;
-        bool Focused = false; // the list has the focus
+        bool Focused = false;  // the list has the focus
     };
     struct HitResult {
         int Row = -1;
@@ -100,4 +100,4 @@ private:
     int focused_ = -1;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

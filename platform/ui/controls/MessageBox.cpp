@@ -23,14 +23,17 @@ class MessageBoxWindow : public Dialog {
 public:
     MessageBoxWindow(std::u16string_view text, MessageBoxButtons buttons) : text_(text)
     {
-        if (buttons == MessageBoxButtons::Ok) choices_ = {{IDOK, u"OK"}};
-        else choices_ = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+        if (buttons == MessageBoxButtons::Ok)
+            choices_ = {{IDOK, u"OK"}};
+        else
+            choices_ = {{IDYES, u"Yes"}, {IDNO, u"No"}};
         SetBackground(colours::ButtonFace);
     }
 
     Size Measure() const
     {
-        const Size text = Canvas::MeasureText(text_, GetFont(), TextFormat::WordBreak | TextFormat::NoPrefix, MaxTextWidth);
+        const Size text =
+            Canvas::MeasureText(text_, GetFont(), TextFormat::WordBreak | TextFormat::NoPrefix, MaxTextWidth);
         const int buttons = static_cast<int>(choices_.size()) * (ButtonWidth + 8);
         return {std::max(text.width, buttons) + 2 * Margin, text.height + ButtonHeight + 3 * Margin};
     }
@@ -41,7 +44,8 @@ public:
         int x = client.right - Margin - static_cast<int>(choices_.size()) * (ButtonWidth + 8) + 8;
         for (const auto& [result, label] : choices_) {
             auto button = std::make_unique<PushButton>();
-            button->Create(*this, Rect::FromSize(x, client.bottom - Margin - ButtonHeight, ButtonWidth, ButtonHeight), result, label);
+            button->Create(*this, Rect::FromSize(x, client.bottom - Margin - ButtonHeight, ButtonWidth, ButtonHeight),
+                           result, label);
             buttons_.push_back(std::move(button));
             x += ButtonWidth + 8;
         }
@@ -61,8 +65,7 @@ protected:
             CanvasOf(w).DrawText(text_, {Margin, Margin, ClientRect().right - Margin, ClientRect().bottom}, GetFont(),
                                  colours::WindowText, TextFormat::WordBreak | TextFormat::NoPrefix);
             return 0;
-        default:
-            return Dialog::WindowProc(id, w, l);
+        default: return Dialog::WindowProc(id, w, l);
         }
     }
     bool PreTranslateMessage(Message& message) override
@@ -78,7 +81,7 @@ private:
     std::vector<std::unique_ptr<PushButton>> buttons_;
 };
 
-} // namespace
+}  // namespace
 
 int ShowMessageBox(WindowHandle owner, std::u16string_view text, std::u16string_view caption, MessageBoxButtons buttons)
 {
@@ -90,10 +93,11 @@ int ShowMessageBox(WindowHandle owner, std::u16string_view text, std::u16string_
     if (ownerWidget && ownerWidget->TopLevel()) around = ownerWidget->TopLevel()->WindowRect();
     const Rect place = Rect::FromSize(around.left + (around.Width() - size.width) / 2,
                                       around.top + (around.Height() - size.height) / 2, size.width, size.height);
-    const WindowHandle ownerTop = ownerWidget && ownerWidget->TopLevel() ? ownerWidget->TopLevel()->Handle() : WindowHandle{};
+    const WindowHandle ownerTop =
+        ownerWidget && ownerWidget->TopLevel() ? ownerWidget->TopLevel()->Handle() : WindowHandle{};
     if (!box.CreateTopLevel(place, ToUtf8(caption), "MessageBox", SurfaceKind::Normal, ownerTop)) return -1;
     box.AddButtons();
     return box.RunModal();
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

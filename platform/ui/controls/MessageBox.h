@@ -18,4 +18,4 @@ enum class MessageBoxButtons { Ok, YesNo };
 int ShowMessageBox(WindowHandle owner, std::u16string_view text, std::u16string_view caption,
                    MessageBoxButtons buttons = MessageBoxButtons::Ok);
 
-} // namespace q72::ui
+}  // namespace q72::ui

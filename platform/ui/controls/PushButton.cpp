@@ -58,16 +58,10 @@ LResult PushButton::WindowProc(MessageId id, WParam w, LParam l)
         }
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        Invalidate();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the face covers the whole button
-    case WM_PAINT:
-        DrawButton(CanvasOf(w), {held_, HasFocus(), !IsEnabledInTree()});
-        return 0;
-    default:
-        return Widget::WindowProc(id, w, l);
+    case WM_KILLFOCUS: Invalidate(); return 0;
+    case WM_ERASEBKGND: return 1;  // the face covers the whole button
+    case WM_PAINT: DrawButton(CanvasOf(w), {held_, HasFocus(), !IsEnabledInTree()}); return 0;
+    default: return Widget::WindowProc(id, w, l);
     }
 }
 
@@ -81,4 +75,4 @@ void PushButton::DrawButton(Canvas& canvas, const DrawState& state)
                     TextFormat::Centre | TextFormat::VerticalCentre | TextFormat::SingleLine | TextFormat::EndEllipsis);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

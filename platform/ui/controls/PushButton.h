@@ -10,7 +10,7 @@ namespace q72::ui {
 class PushButton : public Widget {
 public:
     struct DrawState {
-        bool Held = false;     // pressed by the mouse or Space and not yet released
+        bool Held = false;  // pressed by the mouse or Space and not yet released
         bool Focused = false;
         bool Disabled = false;
     };
@@ -32,4 +32,4 @@ private:
     bool tracking_ = false;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

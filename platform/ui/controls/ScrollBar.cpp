@@ -15,7 +15,7 @@ constexpr Colour Track = Colour::Rgb(230, 230, 230);
 constexpr Colour Thumb = Colour::Rgb(170, 170, 170);
 constexpr Colour Arrow = Colour::Rgb(96, 96, 96);
 
-} // namespace
+}  // namespace
 
 bool ScrollBar::Create(Widget& parent, const Rect& rect, int id, bool visible)
 {
@@ -74,10 +74,14 @@ LResult ScrollBar::WindowProc(MessageId id, WParam w, LParam l)
     case WM_LBUTTONDBLCLK: {
         const int y = PointY(l);
         const Rect thumb = ThumbRect();
-        if (y < Thickness) Request(SB_LINEUP);
-        else if (y >= ClientRect().Height() - Thickness) Request(SB_LINEDOWN);
-        else if (!thumb.IsEmpty() && y < thumb.top) Request(SB_PAGEUP);
-        else if (!thumb.IsEmpty() && y >= thumb.bottom) Request(SB_PAGEDOWN);
+        if (y < Thickness)
+            Request(SB_LINEUP);
+        else if (y >= ClientRect().Height() - Thickness)
+            Request(SB_LINEDOWN);
+        else if (!thumb.IsEmpty() && y < thumb.top)
+            Request(SB_PAGEUP);
+        else if (!thumb.IsEmpty() && y >= thumb.bottom)
+            Request(SB_PAGEDOWN);
         else if (!thumb.IsEmpty()) {
             dragging_ = true;
             dragOffset_ = y - thumb.top;
@@ -102,16 +106,10 @@ LResult ScrollBar::WindowProc(MessageId id, WParam w, LParam l)
         }
         Request(SB_ENDSCROLL);
         return 0;
-    case WM_CAPTURECHANGED:
-        dragging_ = false;
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(CanvasOf(w));
-        return 0;
-    default:
-        return Widget::WindowProc(id, w, l);
+    case WM_CAPTURECHANGED: dragging_ = false; return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(CanvasOf(w)); return 0;
+    default: return Widget::WindowProc(id, w, l);
     }
 }
 
@@ -129,4 +127,4 @@ void ScrollBar::Paint(Canvas& canvas)
     if (!thumb.IsEmpty()) canvas.FillRect(thumb.Inflated(-2, 0), Thumb);
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

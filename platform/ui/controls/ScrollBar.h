@@ -37,4 +37,4 @@ private:
     int dragOffset_ = 0;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -77,10 +77,8 @@ bool ScrollingList::HandleScrolling(MessageId id, WParam w, LParam)
     switch (id) {
     case WM_CREATE:
         bar_.Create(*this, {0, 0, ScrollBar::Thickness, 1}, 0, false);
-        return false; // the control goes on with its own creation
-    case WM_SIZE:
-        UpdateScrollBar();
-        return true;
+        return false;  // the control goes on with its own creation
+    case WM_SIZE: UpdateScrollBar(); return true;
     case WM_VSCROLL:
         switch (LowWord(w)) {
         case SB_LINEUP: SetTopIndex(top_ - 1); break;
@@ -100,9 +98,8 @@ bool ScrollingList::HandleScrolling(MessageId id, WParam w, LParam)
         SetTopIndex(top_ - 3 * notches);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

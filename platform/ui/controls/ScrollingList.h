@@ -32,8 +32,10 @@ protected:
     static void FollowInsert(int& remembered, int inserted) { remembered += remembered >= inserted ? 1 : 0; }
     static void FollowDelete(int& remembered, int deleted)
     {
-        if (remembered == deleted) remembered = -1;
-        else if (remembered > deleted) --remembered;
+        if (remembered == deleted)
+            remembered = -1;
+        else if (remembered > deleted)
+            --remembered;
     }
     // Handles creation, sizing, WM_VSCROLL and the wheel; false for other messages.
     bool HandleScrolling(MessageId id, WParam w, LParam l);
@@ -43,4 +45,4 @@ private:
     int top_ = 0;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

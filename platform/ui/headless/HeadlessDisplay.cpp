@@ -131,8 +131,10 @@ void HeadlessDisplay::TypeText(std::u16string_view text)
     for (char16_t c : text) {
         // Letters and digits type with their own virtual key; others need none here.
         std::uint16_t key = 0;
-        if (c >= u'a' && c <= u'z') key = static_cast<std::uint16_t>(c - u'a' + u'A');
-        else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ') key = c;
+        if (c >= u'a' && c <= u'z')
+            key = static_cast<std::uint16_t>(c - u'a' + u'A');
+        else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ')
+            key = c;
         TypeKey(key, std::u16string(1, c));
     }
 }
@@ -155,4 +157,4 @@ Bitmap HeadlessDisplay::Screenshot()
     return screen;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -48,4 +48,4 @@ private:
     int presents_ = 0;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

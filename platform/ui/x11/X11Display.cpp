@@ -34,7 +34,8 @@ std::uint16_t VirtualKeyFor(KeySym keysym)
     for (const auto& row : platform::UsKeyboardTable()) {
         if (row.keysym != keysym) continue;
         // Window messages name the generic modifier; the scan code tells left from right.
-        if (row.virtualKey >= 0xA0 && row.virtualKey <= 0xA5) return static_cast<std::uint16_t>(0x10 + (row.virtualKey - 0xA0) / 2);
+        if (row.virtualKey >= 0xA0 && row.virtualKey <= 0xA5)
+            return static_cast<std::uint16_t>(0x10 + (row.virtualKey - 0xA0) / 2);
         return row.virtualKey;
     }
     if (keysym >= XK_a && keysym <= XK_z) return static_cast<std::uint16_t>('A' + (keysym - XK_a));
@@ -46,30 +47,37 @@ std::uint16_t VirtualKeyFor(KeySym keysym)
 std::u16string TextFor(KeySym keysym)
 {
     char32_t c = 0;
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) c = static_cast<char32_t>(keysym);
-    else if (keysym >= 0x1000100 && keysym <= 0x110FFFF) c = static_cast<char32_t>(keysym - 0x1000000);
-    else if (keysym == XK_Return || keysym == XK_KP_Enter) c = U'\r';
-    else if (keysym == XK_BackSpace) c = U'\b';
-    else if (keysym == XK_Tab) c = U'\t';
-    else if (keysym == XK_Escape) c = 0x1B;
-    else if (keysym >= XK_KP_0 && keysym <= XK_KP_9) c = U'0' + static_cast<char32_t>(keysym - XK_KP_0);
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        c = static_cast<char32_t>(keysym);
+    else if (keysym >= 0x1000100 && keysym <= 0x110FFFF)
+        c = static_cast<char32_t>(keysym - 0x1000000);
+    else if (keysym == XK_Return || keysym == XK_KP_Enter)
+        c = U'\r';
+    else if (keysym == XK_BackSpace)
+        c = U'\b';
+    else if (keysym == XK_Tab)
+        c = U'\t';
+    else if (keysym == XK_Escape)
+        c = 0x1B;
+    else if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
+        c = U'0' + static_cast<char32_t>(keysym - XK_KP_0);
     if (c == 0) return {};
     if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
     c -= 0x10000;
     return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
 }
 
-} // namespace
+}  // namespace
 
 struct X11Display::Connection {
     ::Display* display = nullptr;
     int screen = 0;
-    ::Window utility = 0; // owns the clipboard
+    ::Window utility = 0;  // owns the clipboard
     Atom deleteWindow = 0, protocols = 0, clipboard = 0, utf8 = 0, targets = 0, property = 0;
     std::map<::Window, TopLevelWindow*> windows;
     std::map<TopLevelWindow*, ::Window> natives;
     std::set<unsigned> keysDown;
-    std::string clipboardText; // UTF-8, while we own the selection
+    std::string clipboardText;  // UTF-8, while we own the selection
     platform::WatchId watch = 0, idle = 0;
 
     void HandleEvent(XEvent& event);
@@ -88,9 +96,9 @@ public:
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                 LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
         window_ = XCreateWindow(d, RootWindow(d, connection_.screen), screen.left, screen.top,
-                                static_cast<unsigned>(std::max(1, screen.Width())), static_cast<unsigned>(std::max(1, screen.Height())),
-                                0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+                                static_cast<unsigned>(std::max(1, screen.Width())),
+                                static_cast<unsigned>(std::max(1, screen.Height())), 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
         XSetWMProtocols(d, window_, &connection_.deleteWindow, 1);
         // Keep the window where the program put it.
         XSizeHints hints{};
@@ -113,14 +121,17 @@ public:
 
     void SetBounds(const Rect& screen) override
     {
-        XMoveResizeWindow(connection_.display, window_, screen.left, screen.top, static_cast<unsigned>(std::max(1, screen.Width())),
+        XMoveResizeWindow(connection_.display, window_, screen.left, screen.top,
+                          static_cast<unsigned>(std::max(1, screen.Width())),
                           static_cast<unsigned>(std::max(1, screen.Height())));
         XFlush(connection_.display);
     }
     void SetVisible(bool visible) override
     {
-        if (visible) XMapRaised(connection_.display, window_);
-        else XUnmapWindow(connection_.display, window_);
+        if (visible)
+            XMapRaised(connection_.display, window_);
+        else
+            XUnmapWindow(connection_.display, window_);
         XFlush(connection_.display);
     }
     void SetShape(const Region* shape) override
@@ -130,8 +141,8 @@ public:
         } else {
             std::vector<XRectangle> rects;
             for (const Rect& r : shape->Rects()) {
-                rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top), static_cast<unsigned short>(r.Width()),
-                                 static_cast<unsigned short>(r.Height())});
+                rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
             }
             XShapeCombineRectangles(connection_.display, window_, ShapeBounding, 0, 0, rects.data(),
                                     static_cast<int>(rects.size()), ShapeSet, Unsorted);
@@ -155,12 +166,12 @@ public:
         // Our BGRA rows are the server's 32-bit TrueColor layout on this kind of machine.
         XImage* image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                      reinterpret_cast<char*>(const_cast<Pixel*>(backBuffer.Pixels().data())),
-                                     static_cast<unsigned>(backBuffer.Width()), static_cast<unsigned>(backBuffer.Height()), 32,
-                                     backBuffer.Width() * 4);
+                                     static_cast<unsigned>(backBuffer.Width()),
+                                     static_cast<unsigned>(backBuffer.Height()), 32, backBuffer.Width() * 4);
         if (!image) return;
         XPutImage(d, window_, gc_, image, area.left, area.top, area.left, area.top, static_cast<unsigned>(area.Width()),
                   static_cast<unsigned>(area.Height()));
-        image->data = nullptr; // the pixels are the bitmap's
+        image->data = nullptr;  // the pixels are the bitmap's
         XDestroyImage(image);
         XFlush(d);
     }
@@ -223,7 +234,8 @@ std::unique_ptr<Surface> X11Display::CreateSurface(TopLevelWindow& window, const
 
 Size X11Display::ScreenSize()
 {
-    return {DisplayWidth(connection_->display, connection_->screen), DisplayHeight(connection_->display, connection_->screen)};
+    return {DisplayWidth(connection_->display, connection_->screen),
+            DisplayHeight(connection_->display, connection_->screen)};
 }
 
 Point X11Display::CursorPosition()
@@ -295,9 +307,10 @@ void X11Display::Connection::HandleEvent(XEvent& event)
         input.Position = {event.xbutton.x, event.xbutton.y};
         const bool press = event.type == ButtonPress;
         // The state is from before the event; the messages report it after.
-        const WParam flag = event.xbutton.button == Button1 ? MK_LBUTTON
+        const WParam flag = event.xbutton.button == Button1   ? MK_LBUTTON
                             : event.xbutton.button == Button2 ? MK_MBUTTON
-                            : event.xbutton.button == Button3 ? MK_RBUTTON : 0;
+                            : event.xbutton.button == Button3 ? MK_RBUTTON
+                                                              : 0;
         input.Keys = press ? (keys | flag) : (keys & ~flag);
         switch (event.xbutton.button) {
         case Button1: input.Action = press ? MouseAction::LeftDown : MouseAction::LeftUp; break;
@@ -332,8 +345,10 @@ void X11Display::Connection::HandleEvent(XEvent& event)
         input.ScanCode = static_cast<std::uint8_t>(scan & 0xFF);
         input.Extended = (scan & ExtendedScanCode) != 0 || plain == XK_KP_Enter;
         input.Repeat = input.Down && keysDown.contains(event.xkey.keycode);
-        if (input.Down) keysDown.insert(event.xkey.keycode);
-        else keysDown.erase(event.xkey.keycode);
+        if (input.Down)
+            keysDown.insert(event.xkey.keycode);
+        else
+            keysDown.erase(event.xkey.keycode);
         if (input.Down && !(event.xkey.state & (ControlMask | Mod1Mask))) {
             KeySym typed = 0;
             char buffer[16];
@@ -343,8 +358,7 @@ void X11Display::Connection::HandleEvent(XEvent& event)
         window.DeliverKey(input);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -366,7 +380,8 @@ void X11Display::Connection::HandleSelectionRequest(const XSelectionRequestEvent
         reply.property = property;
     } else if (request.target == utf8 || request.target == XA_STRING) {
         XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(clipboardText.data()), static_cast<int>(clipboardText.size()));
+                        reinterpret_cast<const unsigned char*>(clipboardText.data()),
+                        static_cast<int>(clipboardText.size()));
         reply.property = property;
     }
     XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
@@ -388,7 +403,8 @@ std::u16string X11Display::ClipboardText()
     const ::Window owner = XGetSelectionOwner(d, connection_->clipboard);
     if (owner == None) return {};
     if (owner == connection_->utility) return FromUtf8(connection_->clipboardText);
-    XConvertSelection(d, connection_->clipboard, connection_->utf8, connection_->property, connection_->utility, CurrentTime);
+    XConvertSelection(d, connection_->clipboard, connection_->utf8, connection_->property, connection_->utility,
+                      CurrentTime);
     XFlush(d);
     // Another program answers through the server; give it a second.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -404,11 +420,12 @@ std::u16string X11Display::ClipboardText()
     unsigned char* data = nullptr;
     std::u16string text;
     if (XGetWindowProperty(d, connection_->utility, connection_->property, 0, 1 << 20, True, AnyPropertyType, &type,
-                           &format, &count, &remaining, &data) == Success && data && format == 8) {
+                           &format, &count, &remaining, &data) == Success &&
+        data && format == 8) {
         text = FromUtf8(std::string(reinterpret_cast<const char*>(data), count));
     }
     if (data) XFree(data);
     return text;
 }
 
-} // namespace q72::ui
+}  // namespace q72::ui

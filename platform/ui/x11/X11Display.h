@@ -34,4 +34,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-} // namespace q72::ui
+}  // namespace q72::ui

@@ -21,20 +21,21 @@ TEST_P(ContentTest, GetTextDecodesTheContent)
     EXPECT_EQ(document.GetText(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(References, ContentTest, testing::Values(
-    ContentCase {u"1 &lt; 2 &amp;amp; <![CDATA[<raw>&amp;]]>", u"1 < 2 &amp; <raw>&amp;"},
-    ContentCase {u"  keep  white\r\n space ", u"  keep  white\r\n space "},
-    ContentCase {u"&#65;&#x42;&#X43;&#00000068;", u"ABCD"},
-    ContentCase {u"&#x1F600;&#128512;", u"\U0001F600\U0001F600"},
-    ContentCase {u"&#0;&#x0;&#x110000;&#12a;&#;&#x;", u"&#0;&#x0;&#x110000;&#12a;&#;&#x;"},
-    ContentCase {u"&#000000065;", u"&#000000065;"},
-    ContentCase {u"&apos;&quot;&gt;&nbsp;&euro;&thetasym;", u"'\">\u00a0\u20ac\u03d1"},
-    // Case-insensitive names; where two names differ only in case the capital one wins.
-    ContentCase {u"&AMP;&Lt;&AACUTE;&aacute;&rarr;&rArr;&dagger;", u"&<\u00c1\u00c1\u21d2\u21d2\u2021"},
-    ContentCase {u"&unknown;&abcdefghij;&;&\u00e9;a & b &amp", u"&unknown;&abcdefghij;&;&\u00e9;a & b &amp"},
-    ContentCase {u"x<!-- c -->y<?pi z?>z<!DOCTYPE q>", u"xyz"},
-    ContentCase {u"x</b>y", u"xy"},
-    ContentCase {u"a < b", u"a < b"}));
+INSTANTIATE_TEST_SUITE_P(
+    References, ContentTest,
+    testing::Values(ContentCase{u"1 &lt; 2 &amp;amp; <![CDATA[<raw>&amp;]]>", u"1 < 2 &amp; <raw>&amp;"},
+                    ContentCase{u"  keep  white\r\n space ", u"  keep  white\r\n space "},
+                    ContentCase{u"&#65;&#x42;&#X43;&#00000068;", u"ABCD"},
+                    ContentCase{u"&#x1F600;&#128512;", u"\U0001F600\U0001F600"},
+                    ContentCase{u"&#0;&#x0;&#x110000;&#12a;&#;&#x;", u"&#0;&#x0;&#x110000;&#12a;&#;&#x;"},
+                    ContentCase{u"&#000000065;", u"&#000000065;"},
+                    ContentCase{u"&apos;&quot;&gt;&nbsp;&euro;&thetasym;", u"'\">\u00a0\u20ac\u03d1"},
+                    // Case-insensitive names; where two names differ only in case the capital one wins.
+                    ContentCase{u"&AMP;&Lt;&AACUTE;&aacute;&rarr;&rArr;&dagger;", u"&<\u00c1\u00c1\u21d2\u21d2\u2021"},
+                    ContentCase{u"&unknown;&abcdefghij;&;&\u00e9;a & b &amp",
+                                u"&unknown;&abcdefghij;&;&\u00e9;a & b &amp"},
+                    ContentCase{u"x<!-- c -->y<?pi z?>z<!DOCTYPE q>", u"xyz"}, ContentCase{u"x</b>y", u"xy"},
+                    ContentCase{u"a < b", u"a < b"}));
 
 TEST(ContentTest, ElementsWithoutPlainContentGiveEmptyText)
 {

@@ -24,25 +24,25 @@ TEST_P(SampleFileTest, LoadsInItsEncoding)
     CXmlDocument document;
     ASSERT_TRUE(document.LoadFile(Samples / GetParam().file)) << Narrow(document.ResultText());
     EXPECT_EQ(document.Flags(), GetParam().flags);
-    EXPECT_EQ(LookUpSectionKey(document, u"AssignKeys", u"warn_1"), GetParam().warn1)
-        << Narrow(document.ResultText());
+    EXPECT_EQ(LookUpSectionKey(document, u"AssignKeys", u"warn_1"), GetParam().warn1) << Narrow(document.ResultText());
     std::u16string converted = GetParam().converted
-        ? u"<converted_to encoding=\"" + std::u16string(GetParam().converted) + u"\"" : u"<converted_to";
+                                   ? u"<converted_to encoding=\"" + std::u16string(GetParam().converted) + u"\""
+                                   : u"<converted_to";
     EXPECT_EQ(document.ResultText().find(converted) != std::u16string::npos, GetParam().converted != nullptr)
         << Narrow(document.ResultText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, SampleFileTest, testing::Values(
-    SampleCase {"utf8-bom.xml", Utf8ByteOrderMark, West, u"UTF-8"},
-    SampleCase {"utf8-plain.xml", 0, West, u"UTF-8"},
-    SampleCase {"utf16le.xml", Utf16LEByteOrderMark, West, nullptr},
-    SampleCase {"utf16be.xml", Utf16BEByteOrderMark, West, nullptr},
-    SampleCase {"windows-1252.xml", 0, West, u"windows-1252"},
-    SampleCase {"latin1-alias.xml", 0, u"Gr\u00fc\u00dfe, Caf\u00e9", u"latin1"},
-    SampleCase {"shift_jis.xml", 0, u"\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\u3001\u534a\u89d2\uff76\uff85",
-                u"Shift_JIS"},
-    SampleCase {"ansi-undeclared.xml", 0, West, u"CP1252"},
-    SampleCase {"utf8-detected.xml", 0, West, u"UTF-8"}));
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, SampleFileTest,
+    testing::Values(
+        SampleCase{"utf8-bom.xml", Utf8ByteOrderMark, West, u"UTF-8"}, SampleCase{"utf8-plain.xml", 0, West, u"UTF-8"},
+        SampleCase{"utf16le.xml", Utf16LEByteOrderMark, West, nullptr},
+        SampleCase{"utf16be.xml", Utf16BEByteOrderMark, West, nullptr},
+        SampleCase{"windows-1252.xml", 0, West, u"windows-1252"},
+        SampleCase{"latin1-alias.xml", 0, u"Gr\u00fc\u00dfe, Caf\u00e9", u"latin1"},
+        SampleCase{"shift_jis.xml", 0,
+                   u"\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\u3001\u534a\u89d2\uff76\uff85", u"Shift_JIS"},
+        SampleCase{"ansi-undeclared.xml", 0, West, u"CP1252"}, SampleCase{"utf8-detected.xml", 0, West, u"UTF-8"}));
 
 TEST(FileTest, ByteOrderMarkedUtf16LoadsTheSameTextEitherWay)
 {
@@ -50,8 +50,8 @@ TEST(FileTest, ByteOrderMarkedUtf16LoadsTheSameTextEitherWay)
     ASSERT_TRUE(little.LoadFile(Samples / "utf16le.xml"));
     ASSERT_TRUE(big.LoadFile(Samples / "utf16be.xml"));
     EXPECT_EQ(little.Text(), big.Text());
-    EXPECT_EQ(RecordNames(little), (std::vector<std::string> {"read"}));
-    EXPECT_EQ(RecordNames(big), (std::vector<std::string> {"read", "endian_swap"}));
+    EXPECT_EQ(RecordNames(little), (std::vector<std::string>{"read"}));
+    EXPECT_EQ(RecordNames(big), (std::vector<std::string>{"read", "endian_swap"}));
 }
 
 TEST(FileTest, HtmlMetaElementDeclaresTheCharset)
@@ -84,20 +84,29 @@ TEST_P(FileBytesTest, DecodesTheBytes)
     EXPECT_EQ(RecordNames(document), GetParam().records) << Narrow(document.ResultText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FileBytesTest, testing::Values(
-    BytesCase {"NulsRemoved", std::string("<a>x\0y\0</a>", 11), u"<a>xy</a>", {"read", "nulls_removed", "converted_to"}},
-    BytesCase {"Utf16NulUnitsRemoved", std::string("\xFF\xFE<\0a\0\0\0/\0>\0", 12), u"<a/>", {"read", "nulls_removed"}},
-    BytesCase {"OddUtf16Length", std::string("\xFF\xFE<\0a\0/\0>\0x", 11), u"<a/>", {"read", "truncation_error"}},
-    BytesCase {"UnknownNameFallsBackToDetection",
-               "<?xml version=\"1.0\" encoding=\"no-such-charset\"?><a>\xC3\xA9</a>",
-               u"<?xml version=\"1.0\" encoding=\"no-such-charset\"?><a>\u00e9</a>",
-               {"read", "utf8_detection", "converted_to"}},
-    BytesCase {"Utf16DeclaredIn8BitFile", "<?xml version=\"1.0\" encoding=\"utf-16\"?><a>\xC3\xA9</a>",
-               u"<?xml version=\"1.0\" encoding=\"utf-16\"?><a>\u00e9</a>", {"read", "converted_to"}},
-    BytesCase {"NameOnlyIconvKnows", "<?xml version='1.0' encoding='ISO-8859-16'?><a>\xA4</a>",
-               u"<?xml version='1.0' encoding='ISO-8859-16'?><a>\u20ac</a>", {"read", "converted_to"}},
-    BytesCase {"BrokenUtf8BecomesReplacement", "<a>\xC3(\xE9</a>", u"<a>\ufffd(\ufffd</a>", {"read", "converted_to"}},
-    BytesCase {"Empty", "", u"", {"read", "utf8_detection", "converted_to", "no_root_element"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileBytesTest,
+    testing::Values(
+        BytesCase{
+            "NulsRemoved", std::string("<a>x\0y\0</a>", 11), u"<a>xy</a>", {"read", "nulls_removed", "converted_to"}},
+        BytesCase{
+            "Utf16NulUnitsRemoved", std::string("\xFF\xFE<\0a\0\0\0/\0>\0", 12), u"<a/>", {"read", "nulls_removed"}},
+        BytesCase{"OddUtf16Length", std::string("\xFF\xFE<\0a\0/\0>\0x", 11), u"<a/>", {"read", "truncation_error"}},
+        BytesCase{"UnknownNameFallsBackToDetection",
+                  "<?xml version=\"1.0\" encoding=\"no-such-charset\"?><a>\xC3\xA9</a>",
+                  u"<?xml version=\"1.0\" encoding=\"no-such-charset\"?><a>\u00e9</a>",
+                  {"read", "utf8_detection", "converted_to"}},
+        BytesCase{"Utf16DeclaredIn8BitFile",
+                  "<?xml version=\"1.0\" encoding=\"utf-16\"?><a>\xC3\xA9</a>",
+                  u"<?xml version=\"1.0\" encoding=\"utf-16\"?><a>\u00e9</a>",
+                  {"read", "converted_to"}},
+        BytesCase{"NameOnlyIconvKnows",
+                  "<?xml version='1.0' encoding='ISO-8859-16'?><a>\xA4</a>",
+                  u"<?xml version='1.0' encoding='ISO-8859-16'?><a>\u20ac</a>",
+                  {"read", "converted_to"}},
+        BytesCase{
+            "BrokenUtf8BecomesReplacement", "<a>\xC3(\xE9</a>", u"<a>\ufffd(\ufffd</a>", {"read", "converted_to"}},
+        BytesCase{"Empty", "", u"", {"read", "utf8_detection", "converted_to", "no_root_element"}}),
     [](const testing::TestParamInfo<BytesCase>& info) { return info.param.name; });
 
 TEST(FileTest, UnreadableFileGivesAnEmptyDocument)
@@ -134,7 +143,7 @@ TEST(SaveTest, BuiltDocumentsAreUtf8WithoutMark)
     EXPECT_EQ(ReadWholeFile(folder.File("macro.xml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GKEYINFO>\r\n"
               "<MacroName>Caf\xC3\xA9 &amp; \xF0\x9F\x98\x80</MacroName>\r\n</GKEYINFO>\r\n");
-    EXPECT_EQ(RecordNames(document), (std::vector<std::string> {"no_root_element", "converted_from", "write"}));
+    EXPECT_EQ(RecordNames(document), (std::vector<std::string>{"no_root_element", "converted_from", "write"}));
     EXPECT_EQ(ReadXmlFileValue(folder.File("macro.xml"), u"GKEYINFO", u"MacroName"), u"Caf\u00e9 & \U0001F600");
 }
 
@@ -144,8 +153,9 @@ TEST(SaveTest, CharactersWithoutEquivalentAreRecordedAsLoss)
     CXmlDocument document;
     document.SetText(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\u20ac \u6771 \xD800</a>");
     ASSERT_TRUE(document.SaveFile(folder.File("lossy.xml")));
-    EXPECT_EQ(ReadWholeFile(folder.File("lossy.xml")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 ? ?</a>");
-    EXPECT_EQ(RecordNames(document), (std::vector<std::string> {"converted_from", "conversion_loss", "write"}));
+    EXPECT_EQ(ReadWholeFile(folder.File("lossy.xml")),
+              "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 ? ?</a>");
+    EXPECT_EQ(RecordNames(document), (std::vector<std::string>{"converted_from", "conversion_loss", "write"}));
 }
 
 TEST(SaveTest, DeclaredUtf16IsWrittenAsCodeUnits)

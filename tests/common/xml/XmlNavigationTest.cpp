@@ -32,8 +32,7 @@ TEST(NavigationTest, EmptyNameFindsTheNextElement)
     document.FindNext();
     document.StepInto();
     std::u16string seen;
-    while (document.FindNext(u""))
-        seen += document.GetText();
+    while (document.FindNext(u"")) seen += document.GetText();
     EXPECT_EQ(seen, u"12");
 }
 
@@ -99,15 +98,13 @@ TEST_P(SectionLookupTest, FindsTheKeyOfTheSection)
     EXPECT_EQ(LookUpSectionKey(document, GetParam().section, GetParam().key), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strings, SectionLookupTest, testing::Values(
-    LookupCase {u"AssignKeys", u"warn_1", u"First"},
-    LookupCase {u"AssignKeys", u"warn_9", u""},
-    LookupCase {u"assignkeys", u"warn_1", u""},
-    LookupCase {u"Nested", u"k", u"one down"},
-    LookupCase {u"Nested", u"deep", u""},
-    LookupCase {u"Other", u"warn_2", u""},
-    LookupCase {u"Missing", u"warn_1", u""},
-    LookupCase {u"Empty", u"x", u""}));
+INSTANTIATE_TEST_SUITE_P(Strings, SectionLookupTest,
+                         testing::Values(LookupCase{u"AssignKeys", u"warn_1", u"First"},
+                                         LookupCase{u"AssignKeys", u"warn_9", u""},
+                                         LookupCase{u"assignkeys", u"warn_1", u""},
+                                         LookupCase{u"Nested", u"k", u"one down"}, LookupCase{u"Nested", u"deep", u""},
+                                         LookupCase{u"Other", u"warn_2", u""}, LookupCase{u"Missing", u"warn_1", u""},
+                                         LookupCase{u"Empty", u"x", u""}));
 
 TEST(SectionLookupTest, UnloadedDocumentGivesEmptyTexts)
 {
@@ -121,8 +118,8 @@ TEST(ReadXmlFileValueTest, ReadsAChildOfTheNamedRoot)
 {
     TemporaryFolder folder;
     auto macro = folder.Write("macro.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GKEYINFO>\r\n<Info>DravoGKey</Info>\r\n"
-        "<MacroName>a &amp; b</MacroName>\r\n</GKEYINFO>\r\n");
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GKEYINFO>\r\n<Info>DravoGKey</Info>\r\n"
+                              "<MacroName>a &amp; b</MacroName>\r\n</GKEYINFO>\r\n");
     auto nested = folder.Write("nested.xml", "<KEYTABLE><KEYTABLE><CODE_1b>Esc</CODE_1b></KEYTABLE></KEYTABLE>");
     auto other = folder.Write("other.xml", "<PROFILEINFO><Info>DravoProfile</Info></PROFILEINFO>");
     EXPECT_EQ(ReadXmlFileValue(macro, u"GKEYINFO", u"Info"), u"DravoGKey");

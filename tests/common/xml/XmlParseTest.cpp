@@ -22,33 +22,34 @@ TEST_P(ParseTest, IndexesWhatItCanAndRecordsTheRest)
     EXPECT_EQ(RecordNames(document), GetParam().records) << Narrow(document.ResultText());
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ParseTest, testing::Values(
-    ParseCase {u"<?xml version=\"1.0\"?>\r\n<!-- c --><root><x/><y>t</y></root>\r\n", "root(x/,y)", {}},
-    ParseCase {u"<a b=\"x>y\" c='<d>'><e/></a>", "a(e/)", {}},
-    ParseCase {u"<a><b></b \r\n></a>", "a(b)", {}},
-    ParseCase {u"<!DOCTYPE a [<!ELEMENT a ANY><!-- ] > --><?p ]?>]><a/>", "a/", {}},
-    // Would-be children of an unended element follow it as siblings.
-    ParseCase {u"<a><b>x</a>", "a(b~)", {"unended_start_tag"}},
-    ParseCase {u"<a><b><c/><d>t</d></a>", "a(b~,c/,d)", {"unended_start_tag"}},
-    ParseCase {u"<a><b><c><e/></a>", "a(b~,c~,e/)", {"unended_start_tag", "unended_start_tag"}},
-    ParseCase {u"<a><ab></a>", "a(ab~)", {"unended_start_tag"}},
-    ParseCase {u"<a><b/>", "a~,b/", {"unended_start_tag", "root_has_sibling"}},
-    ParseCase {u"<a>x</b></a>", "a", {"lone_end_tag"}},
-    ParseCase {u"<a></ab></a/></a>", "a", {"lone_end_tag", "lone_end_tag"}},
-    ParseCase {u"<r/><s/>", "r/,s/", {"root_has_sibling"}},
-    ParseCase {u"", "", {"no_root_element"}},
-    ParseCase {u"just text", "", {"no_root_element"}},
-    // Malformed token starts are skipped and the rest still indexed.
-    ParseCase {u"<a>< b<1<</a>", "a", {"first_tag_syntax", "first_tag_syntax", "first_tag_syntax"}},
-    ParseCase {u"<a><!x><!-y><![X[<b/></a>", "a(b/)",
-               {"exclamation_tag_syntax", "comment_tag_syntax", "cdata_section_syntax"}},
-    ParseCase {u"<!DOCTYPE a [<x>]><a/>", "a/", {"doctype_tag_syntax"}},
-    ParseCase {u"<a>text<", "a~", {"first_tag_syntax", "unended_start_tag"}},
-    ParseCase {u"<a><b c=\"x", "a~", {"unterminated_tag_syntax", "unended_start_tag"}},
-    ParseCase {u"<a><!-- x</a>", "a~", {"unterminated_tag_syntax", "unended_start_tag"}},
-    ParseCase {u"<a></a", "a~", {"unterminated_tag_syntax", "unended_start_tag"}},
-    ParseCase {u"<!DOCTYPE a [<!ELEMENT a>", "", {"unterminated_tag_syntax", "no_root_element"}},
-    ParseCase {u"<\u00e9l\u00e8ve>x</\u00e9l\u00e8ve>", "\u00e9l\u00e8ve", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ParseTest,
+    testing::Values(ParseCase{u"<?xml version=\"1.0\"?>\r\n<!-- c --><root><x/><y>t</y></root>\r\n", "root(x/,y)", {}},
+                    ParseCase{u"<a b=\"x>y\" c='<d>'><e/></a>", "a(e/)", {}},
+                    ParseCase{u"<a><b></b \r\n></a>", "a(b)", {}},
+                    ParseCase{u"<!DOCTYPE a [<!ELEMENT a ANY><!-- ] > --><?p ]?>]><a/>", "a/", {}},
+                    // Would-be children of an unended element follow it as siblings.
+                    ParseCase{u"<a><b>x</a>", "a(b~)", {"unended_start_tag"}},
+                    ParseCase{u"<a><b><c/><d>t</d></a>", "a(b~,c/,d)", {"unended_start_tag"}},
+                    ParseCase{u"<a><b><c><e/></a>", "a(b~,c~,e/)", {"unended_start_tag", "unended_start_tag"}},
+                    ParseCase{u"<a><ab></a>", "a(ab~)", {"unended_start_tag"}},
+                    ParseCase{u"<a><b/>", "a~,b/", {"unended_start_tag", "root_has_sibling"}},
+                    ParseCase{u"<a>x</b></a>", "a", {"lone_end_tag"}},
+                    ParseCase{u"<a></ab></a/></a>", "a", {"lone_end_tag", "lone_end_tag"}},
+                    ParseCase{u"<r/><s/>", "r/,s/", {"root_has_sibling"}}, ParseCase{u"", "", {"no_root_element"}},
+                    ParseCase{u"just text", "", {"no_root_element"}},
+                    // Malformed token starts are skipped and the rest still indexed.
+                    ParseCase{u"<a>< b<1<</a>", "a", {"first_tag_syntax", "first_tag_syntax", "first_tag_syntax"}},
+                    ParseCase{u"<a><!x><!-y><![X[<b/></a>",
+                              "a(b/)",
+                              {"exclamation_tag_syntax", "comment_tag_syntax", "cdata_section_syntax"}},
+                    ParseCase{u"<!DOCTYPE a [<x>]><a/>", "a/", {"doctype_tag_syntax"}},
+                    ParseCase{u"<a>text<", "a~", {"first_tag_syntax", "unended_start_tag"}},
+                    ParseCase{u"<a><b c=\"x", "a~", {"unterminated_tag_syntax", "unended_start_tag"}},
+                    ParseCase{u"<a><!-- x</a>", "a~", {"unterminated_tag_syntax", "unended_start_tag"}},
+                    ParseCase{u"<a></a", "a~", {"unterminated_tag_syntax", "unended_start_tag"}},
+                    ParseCase{u"<!DOCTYPE a [<!ELEMENT a>", "", {"unterminated_tag_syntax", "no_root_element"}},
+                    ParseCase{u"<\u00e9l\u00e8ve>x</\u00e9l\u00e8ve>", "\u00e9l\u00e8ve", {}}));
 
 TEST(ParseTest, UnterminatedRecordNamesTheTokenKind)
 {
@@ -56,8 +57,12 @@ TEST(ParseTest, UnterminatedRecordNamesTheTokenKind)
         const char16_t* text;
         const char16_t* type;
     } cases[] = {
-        {u"<a", u"start_tag"},           {u"</a", u"end_tag"},    {u"<![CDATA[x", u"cdata_section"},
-        {u"<?xml", u"processing_instruction"}, {u"<!--", u"comment"}, {u"<!DOCTYPE [", u"document_type"},
+        {u"<a", u"start_tag"},
+        {u"</a", u"end_tag"},
+        {u"<![CDATA[x", u"cdata_section"},
+        {u"<?xml", u"processing_instruction"},
+        {u"<!--", u"comment"},
+        {u"<!DOCTYPE [", u"document_type"},
     };
     for (const Case& c : cases) {
         CXmlDocument document;
@@ -103,8 +108,7 @@ TEST(ParseTest, ParentsAndLevelsFollowTheFlattenedTree)
         uint32_t parent = index[e].parent;
         EXPECT_EQ(ElementIndex::Level(index[e]), ElementIndex::Level(index[parent]) + 1);
         bool listed = false;
-        for (uint32_t c = index[parent].firstChild; c != 0; c = index[c].nextSibling)
-            listed |= c == e;
+        for (uint32_t c = index[parent].firstChild; c != 0; c = index[c].nextSibling) listed |= c == e;
         EXPECT_TRUE(listed) << Narrow(document.NameOf(e));
     }
     EXPECT_EQ(Outline(document), "r(a~,b~,c/)");
@@ -113,8 +117,7 @@ TEST(ParseTest, ParentsAndLevelsFollowTheFlattenedTree)
 TEST(ParseTest, ResultTextStopsGrowingAtItsCap)
 {
     std::u16string text = u"<a>";
-    for (int i = 0; i < 500; ++i)
-        text += u"</b>";
+    for (int i = 0; i < 500; ++i) text += u"</b>";
     CXmlDocument document;
     document.SetText(text);
     EXPECT_GT(document.ResultText().size(), XmlResultLog::Cap);
@@ -125,8 +128,7 @@ TEST(ParseTest, IndexPagesBeyondTheFirstStayAddressable)
 {
     constexpr int Count = 70000;
     std::u16string text = u"<r>";
-    for (int i = 0; i < Count; ++i)
-        text += u"<e>" + std::u16string(i == Count - 1 ? u"last" : u"") + u"</e>";
+    for (int i = 0; i < Count; ++i) text += u"<e>" + std::u16string(i == Count - 1 ? u"last" : u"") + u"</e>";
     text += u"</r>";
     CXmlDocument document;
     document.SetText(text);
@@ -153,8 +155,7 @@ TEST(ParseTest, TagsLongerThanTheirLengthFieldsStillGiveTheirText)
 TEST(ParseTest, DeepNestingDoesNotRecurse)
 {
     std::u16string text;
-    for (int i = 0; i < 200000; ++i)
-        text += u"<d>";
+    for (int i = 0; i < 200000; ++i) text += u"<d>";
     text += u"</nope>";
     CXmlDocument document;
     document.SetText(text);

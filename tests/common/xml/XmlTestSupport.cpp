@@ -6,7 +6,10 @@
 
 namespace q72::test {
 
-std::string Narrow(std::u16string_view text) { return Utf16ToUtf8(text); }
+std::string Narrow(std::u16string_view text)
+{
+    return Utf16ToUtf8(text);
+}
 
 std::vector<std::string> RecordNames(const CXmlDocument& document)
 {
@@ -23,13 +26,10 @@ void OutlineOf(const CXmlDocument& document, uint32_t first, std::string& out)
 {
     const ElementIndex& index = document.Index();
     for (uint32_t e = first; e != 0; e = index[e].nextSibling) {
-        if (e != first)
-            out += ',';
+        if (e != first) out += ',';
         out += Narrow(document.NameOf(e));
-        if (index[e].flagsAndLevel & EmptyTagFlag)
-            out += '/';
-        if (index[e].flagsAndLevel & UnendedFlag)
-            out += '~';
+        if (index[e].flagsAndLevel & EmptyTagFlag) out += '/';
+        if (index[e].flagsAndLevel & UnendedFlag) out += '~';
         if (index[e].firstChild != 0) {
             out += '(';
             OutlineOf(document, index[e].firstChild, out);

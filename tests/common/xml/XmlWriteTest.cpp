@@ -24,12 +24,12 @@ TEST(WriteTest, MacroFileLayoutIsOneElementPerLine)
     ASSERT_TRUE(document.AppendElement(u"GKEYINFO"));
     ASSERT_TRUE(document.StepInto());
     ASSERT_TRUE(document.AppendElement(u"Info", u"x"));
-    EXPECT_EQ(document.Text(), std::u16string(Declaration)
-        + u"<GKEYINFO>\r\n<Info>x</Info>\r\n</GKEYINFO>\r\n");
+    EXPECT_EQ(document.Text(), std::u16string(Declaration) + u"<GKEYINFO>\r\n<Info>x</Info>\r\n</GKEYINFO>\r\n");
     ASSERT_TRUE(document.AppendElement(u"LoopType", u"0"));
     ASSERT_TRUE(document.AppendElement(u"LaunchPath"));
-    EXPECT_EQ(document.Text(), std::u16string(Declaration)
-        + u"<GKEYINFO>\r\n<Info>x</Info>\r\n<LoopType>0</LoopType>\r\n<LaunchPath/>\r\n</GKEYINFO>\r\n");
+    EXPECT_EQ(document.Text(),
+              std::u16string(Declaration) +
+                  u"<GKEYINFO>\r\n<Info>x</Info>\r\n<LoopType>0</LoopType>\r\n<LaunchPath/>\r\n</GKEYINFO>\r\n");
     EXPECT_EQ(document.NameOf(document.CurrentPosition()), u"LaunchPath");
     ExpectIndexMatchesReparse(document);
 }

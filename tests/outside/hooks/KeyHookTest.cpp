@@ -25,7 +25,8 @@ using Event = std::pair<int, int>;
 
 const auto* const runtime = ::testing::AddGlobalTestEnvironment(new test::PrivateRuntime);
 
-TEST(RawKeyMappingTest, KeyCodesBecomeVirtualKeysWithFlags) {
+TEST(RawKeyMappingTest, KeyCodesBecomeVirtualKeysWithFlags)
+{
     struct Case {
         unsigned keyCode;
         bool release, injected;
@@ -33,14 +34,13 @@ TEST(RawKeyMappingTest, KeyCodesBecomeVirtualKeysWithFlags) {
         std::uint32_t flags;
     };
     const Case cases[] = {
-        {38, false, false, 0x41, 0x00},   // A
-        {38, true, true, 0x41, 0x90},
-        {9, false, false, 0x1B, 0x00},    // Escape
-        {37, false, false, 0xA2, 0x00},   // left Control
-        {105, false, true, 0xA3, 0x11},   // right Control, extended
-        {110, true, false, 0x24, 0x81},   // Home, extended
-        {79, false, false, 0x67, 0x00},   // keypad 7
-        {50, false, false, 0xA0, 0x00},   // left Shift
+        {38, false, false, 0x41, 0x00},                                 // A
+        {38, true, true, 0x41, 0x90},   {9, false, false, 0x1B, 0x00},  // Escape
+        {37, false, false, 0xA2, 0x00},                                 // left Control
+        {105, false, true, 0xA3, 0x11},                                 // right Control, extended
+        {110, true, false, 0x24, 0x81},                                 // Home, extended
+        {79, false, false, 0x67, 0x00},                                 // keypad 7
+        {50, false, false, 0xA0, 0x00},                                 // left Shift
     };
     for (const Case& c : cases) {
         const auto event = MapRawKey(c.keyCode, c.release, c.injected);
@@ -55,12 +55,14 @@ TEST(RawKeyMappingTest, KeyCodesBecomeVirtualKeysWithFlags) {
 
 std::vector<std::tuple<std::uint64_t, int, int>> posted;
 
-bool RecordPost(std::uint64_t window, std::uint8_t virtualKey, std::uint32_t flags) {
+bool RecordPost(std::uint64_t window, std::uint8_t virtualKey, std::uint32_t flags)
+{
     posted.emplace_back(window, virtualKey, flags);
     return true;
 }
 
-TEST(KeyHookTest, ReportsOnlyWhileStatusIsOneAndInstalled) {
+TEST(KeyHookTest, ReportsOnlyWhileStatusIsOneAndInstalled)
+{
     unsetenv("DISPLAY");  // the hook's own event source stays off; keys are fed by hand
     posted.clear();
     KeyHook hook(RecordPost);
@@ -84,7 +86,8 @@ public:
     std::vector<Event> events;
 
 protected:
-    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override {
+    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override
+    {
         if (id == message::HookKeyEvent) {
             events.emplace_back(static_cast<int>(w), static_cast<int>(l));
             return 0;
@@ -94,7 +97,8 @@ protected:
 };
 
 // Handles this thread's messages for a while, or until `enough` events arrived.
-void Pump(const Receiver& receiver, std::size_t enough, std::chrono::milliseconds limit) {
+void Pump(const Receiver& receiver, std::size_t enough, std::chrono::milliseconds limit)
+{
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (receiver.events.size() < enough && std::chrono::steady_clock::now() < deadline) {
         platform::Message message;
@@ -103,7 +107,8 @@ void Pump(const Receiver& receiver, std::size_t enough, std::chrono::millisecond
     }
 }
 
-TEST(KeyHookLibraryTest, XTestKeysReachTheInstalledWindowAsInjected) {
+TEST(KeyHookLibraryTest, XTestKeysReachTheInstalledWindowAsInjected)
+{
     testing::XvfbServer server;
     if (server.Name().empty()) GTEST_SKIP() << "Xvfb is not available";
     setenv("DISPLAY", server.Name().c_str(), 1);
@@ -132,7 +137,8 @@ TEST(KeyHookLibraryTest, XTestKeysReachTheInstalledWindowAsInjected) {
     unsetenv("VELMORA_INJECTOR");
 }
 
-TEST(KeyHookLibraryTest, MissingLibraryIsSkipped) {
+TEST(KeyHookLibraryTest, MissingLibraryIsSkipped)
+{
     KeyHookLibrary library("/nonexistent/Quillet.so", platform::WindowHandle(1, 1));
     EXPECT_FALSE(library.Loaded());
 }

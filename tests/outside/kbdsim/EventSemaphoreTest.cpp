@@ -14,12 +14,11 @@ TEST(EventSemaphore, CountsUpToItsMaximum)
     platform::EventSemaphore semaphore(0, 3);
     EXPECT_FALSE(semaphore.WaitFor(0ms));
     EXPECT_TRUE(semaphore.Release(2));
-    EXPECT_FALSE(semaphore.Release(2)); // would pass the maximum: nothing added
+    EXPECT_FALSE(semaphore.Release(2));  // would pass the maximum: nothing added
     EXPECT_TRUE(semaphore.Release());
     EXPECT_FALSE(semaphore.Release());
     EXPECT_EQ(semaphore.Count(), 3u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(semaphore.WaitFor(0ms));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(semaphore.WaitFor(0ms));
     EXPECT_FALSE(semaphore.WaitFor(0ms));
 }
 
@@ -41,5 +40,5 @@ TEST(EventSemaphore, IsReleasedByItsHandleValueWhileItLives)
     EXPECT_EQ(later.Count(), 0u);
 }
 
-} // namespace
-} // namespace q72::testing
+}  // namespace
+}  // namespace q72::testing

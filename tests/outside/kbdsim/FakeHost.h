@@ -30,8 +30,7 @@ inline std::vector<uint8_t> CommandBytes(uint8_t command, uint16_t value, uint16
     buffer->Command = command;
     buffer->Value = value;
     buffer->Index = index;
-    if (!data.empty())
-        std::memcpy(buffer->Data, data.data(), std::min(data.size(), sizeof buffer->Data));
+    if (!data.empty()) std::memcpy(buffer->Data, data.data(), std::min(data.size(), sizeof buffer->Data));
     buffer->Length = length.value_or(static_cast<uint32_t>(data.size()));
     const auto bytes = BytesOf(*buffer);
     return {bytes.begin(), bytes.end()};
@@ -72,8 +71,7 @@ struct FakeHost {
         while (semaphore.WaitFor(std::chrono::milliseconds(0))) {
             const uint32_t unused = 0;
             auto reply = Control(IoControl::GetKeyEvent, BytesOf(unused));
-            if (!reply)
-                break;
+            if (!reply) break;
             uint32_t code = 0;
             CopyFromBytes(std::span<const uint8_t>(*reply), code);
             events.push_back(code);
@@ -87,4 +85,4 @@ struct FakeHost {
     platform::EventSemaphore semaphore{0, 100};
 };
 
-} // namespace q72::testing
+}  // namespace q72::testing

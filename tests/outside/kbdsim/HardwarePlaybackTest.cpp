@@ -35,8 +35,7 @@ protected:
     {
         std::vector<std::string> typed;
         for (const std::string& line : host.simulator.Trace().Lines())
-            if (line.find(" typed ") != std::string::npos)
-                typed.push_back(line);
+            if (line.find(" typed ") != std::string::npos) typed.push_back(line);
         return typed;
     }
 
@@ -78,7 +77,7 @@ TEST_F(HardwarePlayback, UntilNextPressMacroStopsAfterItsRunAtTheNextPress)
     host.simulator.PressGKey(2);
     host.simulator.ReleaseGKey(2);
     At(170);
-    host.simulator.PressGKey(2); // ends the loop, does not start it again
+    host.simulator.PressGKey(2);  // ends the loop, does not start it again
     At(2000);
     EXPECT_THAT(Typed(), ElementsAre("0.000 typed usage=0x06 down", "0.000 typed usage=0x06 up",
                                      "80.000 typed usage=0x06 down", "80.000 typed usage=0x06 up",
@@ -113,13 +112,12 @@ TEST_F(HardwarePlayback, SingleKeyIsHeldWithItsGKey)
 TEST_F(HardwarePlayback, NothingPlaysWhereTheKeyboardHasNothingToPlay)
 {
     const auto macro = Join({KeyOp(0x04, 1), KeyOp(0x04, 0), EndOp(0)});
-    Store(1, {{0, KindMacro, macro, LoopCount},              // a count of 0
-              {1, KindMacro, macro, LoopNone},               // no valid loop kind
-              {2, KindMacro, {}, LoopCount},                 // an empty macro
-              {3, KindMacro, Join({KeyOp(4, 1), EndOp(1)})}}); // stored for mode 1 only
+    Store(1, {{0, KindMacro, macro, LoopCount},                 // a count of 0
+              {1, KindMacro, macro, LoopNone},                  // no valid loop kind
+              {2, KindMacro, {}, LoopCount},                    // an empty macro
+              {3, KindMacro, Join({KeyOp(4, 1), EndOp(1)})}});  // stored for mode 1 only
     host.Write(2, 0x01, 0);
-    for (size_t k = 0; k < 3; ++k)
-        host.simulator.PressGKey(k);
+    for (size_t k = 0; k < 3; ++k) host.simulator.PressGKey(k);
     host.simulator.PressModeKey(3);
     host.simulator.PressGKey(3);
     At(1000);
@@ -129,7 +127,7 @@ TEST_F(HardwarePlayback, NothingPlaysWhereTheKeyboardHasNothingToPlay)
 TEST_F(HardwarePlayback, OnlyDeviceStateOnePlays)
 {
     Store(1, {{0, KindMacro, Join({KeyOp(0x04, 1), EndOp(1)})}});
-    host.simulator.PressGKey(0); // device state 0x30: the host plays
+    host.simulator.PressGKey(0);  // device state 0x30: the host plays
     At(100);
     EXPECT_THAT(Typed(), IsEmpty());
 
@@ -137,7 +135,7 @@ TEST_F(HardwarePlayback, OnlyDeviceStateOnePlays)
     host.Write(2, 0x01, 0);
     host.simulator.PressGKey(0);
     At(150);
-    host.Write(2, 0x30, 0); // the current run ends, no other follows
+    host.Write(2, 0x30, 0);  // the current run ends, no other follows
     At(1000);
     EXPECT_THAT(Typed(), ElementsAre("100.000 typed usage=0x04 down", "200.000 typed usage=0x04 up"));
 }
@@ -152,7 +150,7 @@ TEST_F(HardwarePlayback, ThePumpPlaysOnTimeAsTheClockMoves)
     host.simulator.SetNotifier(notifier);
     host.clock.Advance(5ms);
     host.simulator.PressGKey(0);
-    ASSERT_TRUE(host.clock.WaitUntilIdle()); // the pump sleeps until the next step again
+    ASSERT_TRUE(host.clock.WaitUntilIdle());  // the pump sleeps until the next step again
     host.clock.Advance(100ms);
     EXPECT_THAT(Typed(), ElementsAre("5.000 typed usage=0x04 down", "35.000 typed usage=0x04 up",
                                      "85.000 typed usage=0x04 down"));
@@ -179,5 +177,5 @@ TEST_F(HardwarePlayback, AMalformedBlockIsTracedAndItsKeysStaySilent)
     EXPECT_EQ(lines[2], "0.000 error cmd=18 mode=1 G1: unknown operation 0x55 at byte 3");
 }
 
-} // namespace
-} // namespace q72::testing
+}  // namespace
+}  // namespace q72::testing

@@ -25,7 +25,7 @@ TEST(KeyboardMemory, DecodesTheBlocksTheHostBuilds)
     ASSERT_TRUE(g1.decoded);
     ASSERT_EQ(g1.operations.size(), 5u);
     EXPECT_EQ(g1.operations[2].usage, 0x05);
-    EXPECT_EQ(g1.operations[2].state, 2); // kept as stored; only 1 means press
+    EXPECT_EQ(g1.operations[2].state, 2);  // kept as stored; only 1 means press
     EXPECT_EQ(g1.operations[3].kind, MacroOperation::Kind::Delay);
     EXPECT_EQ(g1.operations[3].number, 50);
     EXPECT_EQ(g1.operations[4].kind, MacroOperation::Kind::End);
@@ -72,8 +72,8 @@ TEST(KeyboardMemory, MacroDataWithoutDirectoryIsAnError)
 
 struct MalformedCase {
     const char* name;
-    int block; // 16, 18 or 22
-    size_t at; // byte to change, or SIZE_MAX to cut the block to `value` bytes
+    int block;  // 16, 18 or 22
+    size_t at;  // byte to change, or SIZE_MAX to cut the block to `value` bytes
     uint8_t value;
     const char* expected;
 };
@@ -83,8 +83,8 @@ class MalformedBlock : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedBlock, IsReportedAndMakesNoKeyPlayable)
 {
     const MalformedCase& c = GetParam();
-    ModeBlocks blocks = BuildModeBlocks(
-        {{0, KindMacro, Join({KeyOp(0x04, 1), KeyOp(0x04, 0), EndOp(1)})}, {1, KindSingleKey, {0x05}}});
+    ModeBlocks blocks =
+        BuildModeBlocks({{0, KindMacro, Join({KeyOp(0x04, 1), KeyOp(0x04, 0), EndOp(1)})}, {1, KindSingleKey, {0x05}}});
     std::vector<uint8_t>& target = c.block == 16 ? blocks.directory : c.block == 18 ? blocks.macros : blocks.loops;
     if (c.at == SIZE_MAX)
         target.resize(c.value);
@@ -93,15 +93,12 @@ TEST_P(MalformedBlock, IsReportedAndMakesNoKeyPlayable)
 
     KeyboardMemory memory;
     std::vector<std::string> errors = memory.StoreKeyDirectory(1, blocks.directory);
-    for (const auto& e : memory.StoreMacroData(1, blocks.macros))
-        errors.push_back(e);
-    for (const auto& e : memory.StoreLoopDirectory(1, blocks.loops))
-        errors.push_back(e);
+    for (const auto& e : memory.StoreMacroData(1, blocks.macros)) errors.push_back(e);
+    for (const auto& e : memory.StoreLoopDirectory(1, blocks.loops)) errors.push_back(e);
 
     ASSERT_FALSE(errors.empty());
     bool found = false;
-    for (const auto& e : errors)
-        found = found || e.find(c.expected) != std::string::npos;
+    for (const auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
     EXPECT_TRUE(found) << "first error: " << errors[0];
     if (c.block != 22) {
         EXPECT_FALSE(memory.Mode(1).keys[0].decoded && memory.Mode(1).keys[1].decoded);
@@ -127,5 +124,5 @@ const MalformedCase malformedCases[] = {
 INSTANTIATE_TEST_SUITE_P(KeyboardMemory, MalformedBlock, ::testing::ValuesIn(malformedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace q72::testing
+}  // namespace
+}  // namespace q72::testing

@@ -9,15 +9,23 @@
 
 namespace q72::testing {
 
-inline std::vector<uint8_t> KeyOp(uint8_t usage, uint8_t state) { return {0x84, usage, state}; }
-inline std::vector<uint8_t> DelayOp(uint16_t ms) { return {0x87, uint8_t(ms >> 8), uint8_t(ms)}; }
-inline std::vector<uint8_t> EndOp(uint16_t count) { return {0x86, uint8_t(count >> 8), uint8_t(count)}; }
+inline std::vector<uint8_t> KeyOp(uint8_t usage, uint8_t state)
+{
+    return {0x84, usage, state};
+}
+inline std::vector<uint8_t> DelayOp(uint16_t ms)
+{
+    return {0x87, uint8_t(ms >> 8), uint8_t(ms)};
+}
+inline std::vector<uint8_t> EndOp(uint16_t count)
+{
+    return {0x86, uint8_t(count >> 8), uint8_t(count)};
+}
 
 inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
 {
     std::vector<uint8_t> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -48,8 +56,7 @@ inline ModeBlocks BuildModeBlocks(const std::vector<KeySetup>& keys)
     }
     for (size_t k = 0; k < GKeyCount; ++k) {
         for (const KeySetup& setup : keys) {
-            if (setup.key != k)
-                continue;
+            if (setup.key != k) continue;
             const size_t at = 5 + 5 * k;
             const size_t offset = blocks.macros.size();
             blocks.directory[at] = setup.kind;
@@ -66,4 +73,4 @@ inline ModeBlocks BuildModeBlocks(const std::vector<KeySetup>& keys)
     return blocks;
 }
 
-} // namespace q72::testing
+}  // namespace q72::testing

@@ -14,8 +14,7 @@ std::vector<std::string> Words(const std::string& line)
 {
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    for (std::string word; in >> word;) words.push_back(word);
     return words;
 }
 
@@ -70,5 +69,5 @@ TEST(SimulatorCommand, RefusesWhatItCannotCarryOut)
     }
 }
 
-} // namespace
-} // namespace q72::testing
+}  // namespace
+}  // namespace q72::testing

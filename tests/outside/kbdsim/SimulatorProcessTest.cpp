@@ -5,13 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <mutex>
-#include <condition_variable>
-#include <deque>
-#include <atomic>
 #include <thread>
 
 #include "FakeHost.h"
@@ -36,13 +36,11 @@ CommandResult Sim(const std::string& arguments)
 {
     const std::string line = std::string(Q72_SIM_PROGRAM) + " " + arguments + " 2>&1";
     FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr)
-        return {-1, {}};
+    if (pipe == nullptr) return {-1, {}};
     std::string output;
     char buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
@@ -58,8 +56,7 @@ public:
     std::optional<platform::DeviceNotice> Next()
     {
         std::unique_lock lock(m_mutex);
-        if (!m_added.wait_for(lock, 5s, [this] { return !m_notices.empty(); }))
-            return std::nullopt;
+        if (!m_added.wait_for(lock, 5s, [this] { return !m_notices.empty(); })) return std::nullopt;
         auto notice = m_notices.front();
         m_notices.pop_front();
         return notice;
@@ -73,10 +70,7 @@ private:
 
 class SimulatorProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("Q72_RUNTIME_DIR", m_runtime.c_str(), 1);
-    }
+    void SetUp() override { setenv("Q72_RUNTIME_DIR", m_runtime.c_str(), 1); }
     void TearDown() override
     {
         Sim("stop");
@@ -97,12 +91,10 @@ protected:
 
     static std::optional<uint32_t> FetchEvent(platform::DriverDevice& device, platform::EventSemaphore& semaphore)
     {
-        if (!semaphore.WaitFor(5s))
-            return std::nullopt;
+        if (!semaphore.WaitFor(5s)) return std::nullopt;
         const uint32_t unused = 0;
         const auto reply = Request(device, IoControl::GetKeyEvent, BytesOf(unused));
-        if (!reply)
-            return std::nullopt;
+        if (!reply) return std::nullopt;
         uint32_t code = 0;
         CopyFromBytes(std::span<const uint8_t>(*reply), code);
         return code;
@@ -118,7 +110,7 @@ TEST_F(SimulatorProcess, WithoutASimulatorTheDriverIsNotInstalled)
     const CommandResult state = Sim("state");
     EXPECT_EQ(state.status, 1);
     EXPECT_THAT(state.output, HasSubstr("not running"));
-    EXPECT_EQ(Sim("press G19").status, 2); // refused before anything is asked
+    EXPECT_EQ(Sim("press G19").status, 2);  // refused before anything is asked
 }
 
 TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
@@ -132,7 +124,7 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     setenv("VELMORA_INJECTOR", ("trace:" + typedPath).c_str(), 1);
     ASSERT_EQ(Sim("start --version 0x0107 --busy 0 --type").status, 0);
     unsetenv("VELMORA_INJECTOR");
-    EXPECT_EQ(Sim("start").status, 1); // one simulator at a time
+    EXPECT_EQ(Sim("start").status, 1);  // one simulator at a time
     auto arrival = notices.Next();
     ASSERT_TRUE(arrival);
     EXPECT_EQ(arrival->kind, platform::DeviceNotice::Kind::DeviceChange);
@@ -156,8 +148,8 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     // Colour, mode and a stored macro for G1 in mode 2, then hardware playback.
     EXPECT_TRUE(Write(*device, 51, 0xAB6C, 0x0059));
     EXPECT_TRUE(Write(*device, 20, 2, 0));
-    const ModeBlocks blocks = BuildModeBlocks(
-        {{0, MemoryBlocks::KindMacro, Join({KeyOp(0x04, 1), DelayOp(5), KeyOp(0x04, 0), EndOp(1)})}});
+    const ModeBlocks blocks =
+        BuildModeBlocks({{0, MemoryBlocks::KindMacro, Join({KeyOp(0x04, 1), DelayOp(5), KeyOp(0x04, 0), EndOp(1)})}});
     EXPECT_TRUE(Write(*device, 16, 0, 2, blocks.directory));
     EXPECT_TRUE(Write(*device, 18, 0, 2, blocks.macros));
     EXPECT_TRUE(Write(*device, 22, 0, 2, blocks.loops));
@@ -180,9 +172,8 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
                                         "\"operations\": [\"down 0x04\", \"delay 5\", \"up 0x04\", \"end 1\"]}"));
 
     const auto hid = platform::ListHidDevices();
-    const auto keyboard = std::find_if(hid.begin(), hid.end(), [](const auto& d) {
-        return d.path.find(KeyboardHidPathMarker) != std::string::npos;
-    });
+    const auto keyboard = std::find_if(
+        hid.begin(), hid.end(), [](const auto& d) { return d.path.find(KeyboardHidPathMarker) != std::string::npos; });
     ASSERT_NE(keyboard, hid.end());
     EXPECT_EQ(keyboard->vendorId, KeyboardVendorId);
     EXPECT_EQ(keyboard->productId, KeyboardProductId);
@@ -198,16 +189,14 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     ASSERT_TRUE(notices.Next());
     EXPECT_EQ(Sim("press G1").status, 1);
     const auto unplugged = platform::ListHidDevices();
-    EXPECT_TRUE(std::none_of(unplugged.begin(), unplugged.end(), [](const auto& d) {
-        return d.path.find(KeyboardHidPathMarker) != std::string::npos;
-    }));
+    EXPECT_TRUE(std::none_of(unplugged.begin(), unplugged.end(),
+                             [](const auto& d) { return d.path.find(KeyboardHidPathMarker) != std::string::npos; }));
 
     // Wait until the playback has typed everything, then read the trace.
     CommandResult trace;
     for (int attempt = 0; attempt < 50; ++attempt) {
         trace = Sim("trace");
-        if (trace.output.find("typed usage=0x04 up") != std::string::npos)
-            break;
+        if (trace.output.find("typed usage=0x04 up") != std::string::npos) break;
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_THAT(trace.output, HasSubstr(" ioctl=0x222428\n"));
@@ -225,7 +214,7 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     EXPECT_THAT(typed, ::testing::MatchesRegex("0.000 vk=0x41 sc=0x1e ext=0 down\n[0-9.]+ vk=0x41 sc=0x1e ext=0 up\n"));
 
     ASSERT_EQ(Sim("stop").status, 0);
-    EXPECT_FALSE(Request(*device, IoControl::QueryPresence)); // the driver went away under the handle
+    EXPECT_FALSE(Request(*device, IoControl::QueryPresence));  // the driver went away under the handle
     EXPECT_EQ(platform::OpenDriverDevice(DriverDevicePath), nullptr);
 }
 
@@ -239,22 +228,19 @@ TEST_F(SimulatorProcess, TraceFollowShowsLinesAsTheyCome)
     // Should the line never come, stopping the simulator ends the follower and the wait.
     std::atomic<bool> seenAll{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !seenAll; ++i)
-            std::this_thread::sleep_for(100ms);
-        if (!seenAll)
-            Sim("stop");
+        for (int i = 0; i < 100 && !seenAll; ++i) std::this_thread::sleep_for(100ms);
+        if (!seenAll) Sim("stop");
     });
     char buffer[256] = {};
     std::string seen;
-    while (seen.find("event=0xfffe") == std::string::npos && std::fgets(buffer, sizeof buffer, follow))
-        seen += buffer;
+    while (seen.find("event=0xfffe") == std::string::npos && std::fgets(buffer, sizeof buffer, follow)) seen += buffer;
     seenAll = true;
     watchdog.join();
     EXPECT_THAT(seen, HasSubstr(" plug\n"));
     EXPECT_THAT(seen, HasSubstr(" event=0xfffe unreported"));
     ASSERT_EQ(Sim("stop").status, 0);
-    EXPECT_EQ(pclose(follow), 0); // the follower ends with the simulator
+    EXPECT_EQ(pclose(follow), 0);  // the follower ends with the simulator
 }
 
-} // namespace
-} // namespace q72::testing
+}  // namespace
+}  // namespace q72::testing

@@ -27,10 +27,10 @@ TEST(SimulatorProtocol, RequestsOfTheWrongSizeFail)
         EXPECT_FALSE(host.device.Control(static_cast<uint32_t>(c.code), input, c.output))
             << std::hex << static_cast<uint32_t>(c.code);
     }
-    EXPECT_FALSE(host.device.Control(0x222410, {}, 0)); // a code the driver does not know
+    EXPECT_FALSE(host.device.Control(0x222410, {}, 0));  // a code the driver does not know
     const auto counters = host.simulator.Counters();
     EXPECT_EQ(counters.failedRequests, std::size(wrong) + 1);
-    EXPECT_EQ(counters.deviceWrites, 0u); // nothing of a refused request took effect
+    EXPECT_EQ(counters.deviceWrites, 0u);  // nothing of a refused request took effect
     const auto lines = host.simulator.Trace().Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "0.000 ioctl=0x222410 failed=unknown");
@@ -61,14 +61,14 @@ TEST(SimulatorProtocol, TheKeyTableDecidesWhatIsReported)
     FakeHost host;
     const uint32_t handle = host.semaphore.HandleValue();
     ASSERT_TRUE(host.Control(IoControl::RegisterEventSemaphore, BytesOf(handle)));
-    host.simulator.PressGKey(0); // no key table yet
+    host.simulator.PressGKey(0);  // no key table yet
     auto table = BuildKeyTable();
-    table[KeyTablePairsOffset] = 0; // G1 disabled
+    table[KeyTablePairsOffset] = 0;  // G1 disabled
     ASSERT_TRUE(host.Control(IoControl::SetKeyTable, table));
     host.simulator.PressGKey(0);
     host.simulator.ReleaseGKey(0);
     host.simulator.PressGKey(1);
-    host.simulator.Unplug(); // presence changes are always reported
+    host.simulator.Unplug();  // presence changes are always reported
     EXPECT_THAT(host.FetchEvents(), ElementsAre(0xD1, 0xFFFD));
     EXPECT_EQ(host.simulator.Counters().eventsUnreported, 3u);
 }
@@ -98,7 +98,7 @@ TEST(SimulatorProtocol, ClosingTheRegisteredHandleEndsDelivery)
     ASSERT_TRUE(host.Control(IoControl::ReleaseDevice));
     EXPECT_EQ(host.simulator.PendingEvents(), 0u);
     host.simulator.PressGKey(1);
-    EXPECT_EQ(host.semaphore.Count(), 1u); // only the signal sent before the release
+    EXPECT_EQ(host.semaphore.Count(), 1u);  // only the signal sent before the release
 
     // A second handle may register; events then go to its semaphore.
     SimulatedDriverDevice other(host.simulator);
@@ -116,7 +116,7 @@ TEST(SimulatorProtocol, PresenceAndDeviceCommandsFollowPlugging)
     auto presence = host.Control(IoControl::QueryPresence);
     ASSERT_TRUE(presence);
     EXPECT_THAT(*presence, ElementsAre(0, 0, 0, 0));
-    EXPECT_FALSE(host.Write(20, 2, 0)); // nobody to take the command
+    EXPECT_FALSE(host.Write(20, 2, 0));  // nobody to take the command
     EXPECT_FALSE(host.simulator.PressGKey(0));
 
     int deviceChanges = 0;
@@ -125,7 +125,7 @@ TEST(SimulatorProtocol, PresenceAndDeviceCommandsFollowPlugging)
     host.simulator.SetNotifier(notifier);
     host.Register();
     host.simulator.Plug();
-    host.simulator.Plug(); // already present: nothing happens
+    host.simulator.Plug();  // already present: nothing happens
     EXPECT_THAT(*host.Control(IoControl::QueryPresence), ElementsAre(1, 0, 0, 0));
     EXPECT_THAT(host.FetchEvents(), ElementsAre(0xFFFE));
     EXPECT_EQ(deviceChanges, 1);
@@ -148,7 +148,7 @@ TEST(SimulatorProtocol, WritesChangeTheKeyboardState)
     EXPECT_TRUE(host.Write(52, 0, 0, transition));
     EXPECT_TRUE(host.Write(53, 0, 0));
     EXPECT_TRUE(host.Write(56, 0x0001, 0));
-    EXPECT_FALSE(host.Write(77, 0, 0)); // unknown to the keyboard
+    EXPECT_FALSE(host.Write(77, 0, 0));  // unknown to the keyboard
 
     const KeyboardState state = host.simulator.State();
     EXPECT_EQ(state.deviceState, 0x01);
@@ -185,8 +185,7 @@ TEST(SimulatorProtocol, OutOfRangeParametersAreTracedAsErrorsAndIgnored)
     EXPECT_EQ(host.simulator.State().deviceState, 0x30);
     EXPECT_EQ(host.simulator.State().effectMode, 0);
     int errors = 0;
-    for (const auto& line : host.simulator.Trace().Lines())
-        errors += line.find(" error ") != std::string::npos;
+    for (const auto& line : host.simulator.Trace().Lines()) errors += line.find(" error ") != std::string::npos;
     EXPECT_EQ(errors, 5);
 }
 
@@ -199,7 +198,7 @@ TEST(SimulatorProtocol, ReadsAnswerBrightnessScaleAndReadiness)
     EXPECT_EQ(reply[8], 1);
     reply = host.Read(4, 8);
     EXPECT_EQ(reply[1], 2);
-    EXPECT_EQ(reply[8], 0); // only eight bytes were asked for
+    EXPECT_EQ(reply[8], 0);  // only eight bytes were asked for
     EXPECT_EQ(reply.size(), DeviceCommandSize);
 
     reply = host.Read(5, 2);
@@ -220,9 +219,9 @@ TEST(SimulatorProtocol, SessionAndKeyTableBlocksAreAccepted)
     const std::vector<uint8_t> session(SessionBlockSize, 0);
     EXPECT_TRUE(host.Control(IoControl::SetSessionBlock, session));
     std::array<uint8_t, KeyTableSize> noEnd{};
-    EXPECT_TRUE(host.Control(IoControl::SetKeyTable, noEnd)); // accepted, but traced
+    EXPECT_TRUE(host.Control(IoControl::SetKeyTable, noEnd));  // accepted, but traced
     EXPECT_EQ(host.simulator.Trace().Lines()[2], "0.000 error key table without its end pair (1, 0x00)");
 }
 
-} // namespace
-} // namespace q72::testing
+}  // namespace
+}  // namespace q72::testing

@@ -24,11 +24,15 @@ using namespace std::chrono_literals;
 using test::Eventually;
 using test::WindowExists;
 
-int RunSimulator(const std::vector<std::string>& arguments) { return test::RunToEnd(Q72_SIM_PATH, arguments); }
+int RunSimulator(const std::vector<std::string>& arguments)
+{
+    return test::RunToEnd(Q72_SIM_PATH, arguments);
+}
 
 class DesktopProcessTest : public test::ProcessSession {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         StartSession("q72-desktop-e2e");
         unsetenv("DISPLAY");  // the display program draws off-screen
     }
@@ -36,7 +40,8 @@ protected:
     void TearDown() override { RunSimulator({"stop"}); }
 };
 
-TEST_F(DesktopProcessTest, ModeKeyShowsNoticeAndUnplugReachesTray) {
+TEST_F(DesktopProcessTest, ModeKeyShowsNoticeAndUnplugReachesTray)
+{
     {
         auto key = platform::CreateKey(SettingsKey);
         ASSERT_TRUE(key);

@@ -17,29 +17,34 @@ const auto* const runtime = ::testing::AddGlobalTestEnvironment(new test::Privat
 
 class OsdWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         auto display = std::make_unique<ui::HeadlessDisplay>(ui::Size{800, 600});
         display_ = display.get();
         ui::Display::SetCurrent(std::move(display));
         ASSERT_TRUE(window.Create());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (window.IsCreated()) window.Destroy();
         ui::Display::SetCurrent(nullptr);
     }
 
-    platform::LResult Send(std::span<const std::uint8_t> bytes, std::uint64_t identifier = DisplayNoticeCopyDataId) {
+    platform::LResult Send(std::span<const std::uint8_t> bytes, std::uint64_t identifier = DisplayNoticeCopyDataId)
+    {
         return platform::SendCopyData(window.Handle(), {}, identifier, std::as_bytes(bytes));
     }
 
-    void Pump() {
+    void Pump()
+    {
         platform::Message message;
         while (platform::PeekMessage(message)) platform::DispatchMessage(message);
         ui::TopLevelWindow::PaintAll();
     }
 
     // Pixels of the screen close to the notice's text colour (0x00FF0000: blue).
-    int BluePixels() {
+    int BluePixels()
+    {
         const ui::Bitmap shot = display_->Screenshot();
         int count = 0;
         for (const ui::Pixel pixel : shot.Pixels()) {
@@ -55,7 +60,8 @@ protected:
     OsdWindow window;
 };
 
-TEST_F(OsdWindowTest, ShowsTextForTheNoticeTimeThenHides) {
+TEST_F(OsdWindowTest, ShowsTextForTheNoticeTimeThenHides)
+{
     const DisplayNotice notice = MakeDisplayNotice(u" Profile 1 | M2");
     EXPECT_EQ(Send(BytesOf(notice)), 1);
     Pump();
@@ -71,7 +77,8 @@ TEST_F(OsdWindowTest, ShowsTextForTheNoticeTimeThenHides) {
     EXPECT_EQ(BluePixels(), 0);
 }
 
-TEST_F(OsdWindowTest, MalformedDataShowsNothing) {
+TEST_F(OsdWindowTest, MalformedDataShowsNothing)
+{
     const DisplayNotice notice = MakeDisplayNotice(u"x");
     const auto bytes = BytesOf(notice);
     EXPECT_EQ(Send(bytes.first(100)), 0);
@@ -81,7 +88,8 @@ TEST_F(OsdWindowTest, MalformedDataShowsNothing) {
     EXPECT_FALSE(window.IsVisible());
 }
 
-TEST_F(OsdWindowTest, TextWithoutTerminatorAndOddFieldsStayInside) {
+TEST_F(OsdWindowTest, TextWithoutTerminatorAndOddFieldsStayInside)
+{
     DisplayNotice notice = MakeDisplayNotice(u"");
     std::fill(std::begin(notice.Text), std::end(notice.Text), u'W');
     std::fill(std::begin(notice.FontFace), std::end(notice.FontFace), u'Z');
@@ -96,7 +104,8 @@ TEST_F(OsdWindowTest, TextWithoutTerminatorAndOddFieldsStayInside) {
     EXPECT_FALSE(window.IsVisible());
 }
 
-TEST_F(OsdWindowTest, CloseEndsTheWindow) {
+TEST_F(OsdWindowTest, CloseEndsTheWindow)
+{
     const platform::WindowHandle handle = window.Handle();
     EXPECT_EQ(platform::FindWindowByName(DisplayWindowName), handle);
     platform::SendMessage(handle, platform::WM_CLOSE);

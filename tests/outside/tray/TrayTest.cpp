@@ -20,7 +20,8 @@ using ::testing::ElementsAre;
 
 const auto* const runtime = ::testing::AddGlobalTestEnvironment(new test::PrivateRuntime);
 
-TEST(TrayWindowTest, FollowsPresenceAndEndsOnClose) {
+TEST(TrayWindowTest, FollowsPresenceAndEndsOnClose)
+{
     std::vector<std::string> reports;
     TrayWindow window([&](std::string_view state) { reports.emplace_back(state); });
     ASSERT_TRUE(window.Create());
@@ -39,7 +40,8 @@ TEST(TrayWindowTest, FollowsPresenceAndEndsOnClose) {
     EXPECT_FALSE(platform::GetMessage(message));
 }
 
-platform::WindowHandle WaitForWindow(std::string_view name) {
+platform::WindowHandle WaitForWindow(std::string_view name)
+{
     for (int i = 0; i < 500; ++i) {
         if (const auto window = platform::FindWindowByName(name)) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -47,7 +49,8 @@ platform::WindowHandle WaitForWindow(std::string_view name) {
     return {};
 }
 
-TEST(TrayProgramTest, PresenceFromAnotherProcessAndClose) {
+TEST(TrayProgramTest, PresenceFromAnotherProcessAndClose)
+{
     auto tray = platform::ChildProcess::Start(VELMTRA_PROGRAM, {}, platform::ChildProcess::Output::Capture);
     ASSERT_TRUE(tray);
     const platform::WindowHandle window = WaitForWindow(TrayWindowName);

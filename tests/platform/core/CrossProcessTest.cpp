@@ -42,8 +42,8 @@ struct Peer {
 Peer StartPeer(const std::string& name, const std::string& className = "PeerClass")
 {
     Peer peer;
-    peer.Process = ChildProcess::Start(MESSAGE_PEER, {"window", name, className, "collector"},
-                                       ChildProcess::Output::Capture);
+    peer.Process =
+        ChildProcess::Start(MESSAGE_PEER, {"window", name, className, "collector"}, ChildProcess::Output::Capture);
     if (!peer.Process) {
         return peer;
     }
@@ -140,12 +140,10 @@ TEST(CrossProcess, ProcessesThatSendToEachOtherAtOnceDoNotDeadlock)
         return std::nullopt;
     });
     for (int round = 0; round < 3; ++round) {
-        auto toPeer = std::async(std::launch::async, [&] {
-            return SendMessage(peer.Handle, WM_USER + 3, local.Handle().Value());
-        });
-        auto toLocal = std::async(std::launch::async, [&] {
-            return SendMessage(local.Handle(), WM_USER + 3, peer.Handle.Value());
-        });
+        auto toPeer = std::async(std::launch::async,
+                                 [&] { return SendMessage(peer.Handle, WM_USER + 3, local.Handle().Value()); });
+        auto toLocal = std::async(std::launch::async,
+                                  [&] { return SendMessage(local.Handle(), WM_USER + 3, peer.Handle.Value()); });
         ASSERT_EQ(toPeer.wait_for(10s), std::future_status::ready);
         ASSERT_EQ(toLocal.wait_for(10s), std::future_status::ready);
         EXPECT_EQ(toPeer.get(), 201);
@@ -232,8 +230,16 @@ TEST(CrossProcess, MalformedFramesCloseTheirConnectionOnly)
     Peer peer = StartPeer("guarded peer");
     ASSERT_TRUE(peer.Handle);
     const auto socketPath = *RuntimeFolder() / "windows" / (std::to_string(peer.Handle.Process()) + ".sock");
-    const FrameHeader good{FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Send), 1,
-                           peer.Handle.Value(), WM_USER + 1, 0, 7, 3, 0};
+    const FrameHeader good{FrameMagic,
+                           FrameVersion,
+                           static_cast<std::uint16_t>(FrameKind::Send),
+                           1,
+                           peer.Handle.Value(),
+                           WM_USER + 1,
+                           0,
+                           7,
+                           3,
+                           0};
 
     struct Case {
         const char* What;
@@ -249,10 +255,23 @@ TEST(CrossProcess, MalformedFramesCloseTheirConnectionOnly)
     add("magic", [](FrameHeader& h) { h.Magic = 0x12345678; });
     add("version", [](FrameHeader& h) { h.Version = 2; });
     add("kind", [](FrameHeader& h) { h.Kind = 9; });
-    add("oversized payload", [](FrameHeader& h) { h.Message = WM_COPYDATA; h.PayloadSize = MaxFramePayload + 1; });
-    add("payload on a plain send", [](FrameHeader& h) { h.PayloadSize = 4; }, 4);
-    add("posted copy data", [](FrameHeader& h) { h.Kind = 1; h.Message = WM_COPYDATA; });
-    add("payload on a reply", [](FrameHeader& h) { h.Kind = 3; h.PayloadSize = 8; }, 8);
+    add("oversized payload", [](FrameHeader& h) {
+        h.Message = WM_COPYDATA;
+        h.PayloadSize = MaxFramePayload + 1;
+    });
+    add(
+        "payload on a plain send", [](FrameHeader& h) { h.PayloadSize = 4; }, 4);
+    add("posted copy data", [](FrameHeader& h) {
+        h.Kind = 1;
+        h.Message = WM_COPYDATA;
+    });
+    add(
+        "payload on a reply",
+        [](FrameHeader& h) {
+            h.Kind = 3;
+            h.PayloadSize = 8;
+        },
+        8);
     add("no window", [](FrameHeader& h) { h.Window = 0; });
 
     for (const auto& c : cases) {

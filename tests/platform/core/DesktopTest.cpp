@@ -1,7 +1,7 @@
 // The desktop queries against a private X server; skipped where Xvfb or the
 // X tools are missing.
-#include "platform/ChildProcess.h"
 #include "platform/Desktop.h"
+#include "platform/ChildProcess.h"
 #include "platform/Environment.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::unique_ptr<ChildProcess> StartX(const std::string& program, const std::vector<std::string>& arguments,
-                                  ChildProcess::Output output = ChildProcess::Output::Capture)
+                                     ChildProcess::Output output = ChildProcess::Output::Capture)
 {
     return ChildProcess::Start("/usr/bin/" + program, arguments, output);
 }
@@ -61,8 +61,8 @@ TEST(Desktop, ForegroundProcessFromTheFocusAndFromTheWindowManager)
     ASSERT_TRUE(client);
     auto window = Tool("xdotool", {"search", "--sync", "--name", "q72-desktop-test"});
     ASSERT_TRUE(window && !window->empty());
-    ASSERT_TRUE(Tool("xprop", {"-id", *window, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID",
-                               std::to_string(client->Id())}));
+    ASSERT_TRUE(Tool(
+        "xprop", {"-id", *window, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", std::to_string(client->Id())}));
     ASSERT_TRUE(Tool("xdotool", {"windowfocus", "--sync", *window}));
     EXPECT_EQ(ForegroundProcess(), client->Id());
 
@@ -74,8 +74,8 @@ TEST(Desktop, ForegroundProcessFromTheFocusAndFromTheWindowManager)
     ASSERT_TRUE(second);
     const std::string other = Tool("xdotool", {"search", "--sync", "--name", "q72-desktop-second"}).value_or("");
     ASSERT_FALSE(other.empty());
-    ASSERT_TRUE(Tool("xprop", {"-id", other, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID",
-                               std::to_string(second->Id())}));
+    ASSERT_TRUE(
+        Tool("xprop", {"-id", other, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", std::to_string(second->Id())}));
     ASSERT_TRUE(Tool("xdotool", {"windowactivate", "--sync", other}) ||
                 Tool("xdotool", {"windowfocus", "--sync", other}));
     EXPECT_EQ(ForegroundProcess(), second->Id());

@@ -29,34 +29,27 @@ std::uint64_t Fnv1a(const CopyData& data)
 
 class PeerWindow : public Window {
 public:
-    PeerWindow(std::string collector, MessageId registered) : collector_(std::move(collector)), registered_(registered) {}
+    PeerWindow(std::string collector, MessageId registered) : collector_(std::move(collector)), registered_(registered)
+    {}
     ~PeerWindow() override { Destroy(); }
 
 protected:
     LResult WindowProc(MessageId id, WParam w, LParam l) override
     {
         switch (id) {
-        case WM_USER + 1:
-            return static_cast<LResult>(w * 1000) + l;
-        case WM_USER + 2:
-            PostMessage(FindWindowByName(collector_), WM_USER + 2, w, l);
-            return 0;
+        case WM_USER + 1: return static_cast<LResult>(w * 1000) + l;
+        case WM_USER + 2: PostMessage(FindWindowByName(collector_), WM_USER + 2, w, l); return 0;
         case WM_USER + 3:
             // Long enough for the other side to be inside its own send to us.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return SendMessage(WindowHandle(w), WM_USER + 4) + 1;
-        case WM_USER + 4:
-            return 100;
-        case WM_USER + 5:
-            std::this_thread::sleep_for(std::chrono::seconds(60));
-            return 5;
+        case WM_USER + 4: return 100;
+        case WM_USER + 5: std::this_thread::sleep_for(std::chrono::seconds(60)); return 5;
         case WM_COPYDATA: {
             const auto* data = reinterpret_cast<const CopyData*>(l);
             return static_cast<LResult>(Fnv1a(*data) ^ data->Identifier);
         }
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
         default:
             if (id == registered_) {
                 return 77;

@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <future>
-#include <thread>
 #include <map>
+#include <thread>
 
 namespace q72::platform {
 namespace {

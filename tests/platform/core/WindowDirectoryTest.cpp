@@ -17,8 +17,8 @@ class WindowDirectoryTest : public testing::TemporaryFolderTest {
 protected:
     void WriteFile(const fs::path& path, const std::vector<std::byte>& bytes)
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 

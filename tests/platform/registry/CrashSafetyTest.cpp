@@ -36,8 +36,7 @@ std::vector<std::uint8_t> ContentOfRound(int round)
     FileRegistry store(root);
     auto key = OpenKey(Settings, store);
     const auto content = ContentOfRound(round);
-    while (key)
-        key->SetBinary("1", content);
+    while (key) key->SetBinary("1", content);
     ::_exit(1);
 }
 
@@ -52,7 +51,8 @@ TEST(CrashSafety, AKilledWriterLeavesTheOldOrTheNewValueWhole)
     // one write costs on this machine.
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(OpenKey(Settings, store)->SetBinary("1", ContentOfRound(0)));
-    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto oneWrite =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(2027);
     std::uniform_int_distribution<long> killAfterMicroseconds(0, 3 * oneWrite.count() + 1000);
     int previous = 0;
@@ -62,8 +62,7 @@ TEST(CrashSafety, AKilledWriterLeavesTheOldOrTheNewValueWhole)
     for (int round = 1; round <= 200 && std::chrono::steady_clock::now() < deadline; ++round, ++rounds) {
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
-        if (writer == 0)
-            RewriteForever(root, round);
+        if (writer == 0) RewriteForever(root, round);
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
         ASSERT_EQ(::kill(writer, SIGKILL), 0);
         int status = 0;
@@ -84,7 +83,8 @@ TEST(CrashSafety, AKilledWriterLeavesTheOldOrTheNewValueWhole)
     EXPECT_GT(replaced, 0);
     // A temporary file left behind marks a kill in the middle of a write.
     int interrupted = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(root / "HKCU" / "SOFTWARE" / "Velmora" / "GamingDevice" / "Q72"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(root / "HKCU" / "SOFTWARE" / "Velmora" / "GamingDevice" / "Q72"))
         interrupted += entry.path().filename().string().starts_with(".~");
     RecordProperty("rounds", rounds);
     RecordProperty("replaced", replaced);
@@ -93,5 +93,5 @@ TEST(CrashSafety, AKilledWriterLeavesTheOldOrTheNewValueWhole)
               << " killed in the middle of a write\n";
 }
 
-} // namespace
-} // namespace q72::platform
+}  // namespace
+}  // namespace q72::platform

@@ -1,5 +1,5 @@
-#include "platform/Registry.h"
 #include "platform/posix/FileRegistry.h"
+#include "platform/Registry.h"
 
 #include "tests/support/TemporaryFolder.h"
 
@@ -44,8 +44,7 @@ TEST_F(FileRegistryTest, OneFolderPerKeyAndOneFilePerValue)
 
     // Nothing but the values is left behind: no temporary files.
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SettingsFolder()))
-        ++files;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SettingsFolder())) ++files;
     EXPECT_EQ(files, 2u);
 }
 
@@ -113,8 +112,7 @@ TEST_F(FileRegistryTest, ABatchWithAValueThatCannotBeStoredChangesNothing)
     EXPECT_EQ(value, 2u);
     // No temporary file is left behind either.
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SettingsFolder()))
-        ++files;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SettingsFolder())) ++files;
     EXPECT_EQ(files, 1u);
 }
 
@@ -169,5 +167,5 @@ TEST_F(FileRegistryTest, AReaderNeverSeesHalfAValue)
     EXPECT_EQ(key->Query("1")->Data.front(), 60);
 }
 
-} // namespace
-} // namespace q72::platform
+}  // namespace
+}  // namespace q72::platform

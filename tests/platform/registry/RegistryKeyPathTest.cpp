@@ -14,7 +14,9 @@ TEST(RegistryKeyPath, ParsesTheSystemsWayOfWritingKeys)
         std::vector<std::string> Subkeys;
     };
     const Case cases[] = {
-        {"HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", true, RegistryHive::CurrentUser,
+        {"HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72",
+         true,
+         RegistryHive::CurrentUser,
          {"SOFTWARE", "Velmora", "GamingDevice", "Q72"}},
         {"HKEY_CURRENT_USER\\SOFTWARE", true, RegistryHive::CurrentUser, {"SOFTWARE"}},
         {"hklm\\Software\\", true, RegistryHive::LocalMachine, {"Software"}},
@@ -29,8 +31,7 @@ TEST(RegistryKeyPath, ParsesTheSystemsWayOfWritingKeys)
     for (const auto& c : cases) {
         const auto path = RegistryKeyPath::Parse(c.Text);
         ASSERT_EQ(path.has_value(), c.Valid) << c.Text;
-        if (!path)
-            continue;
+        if (!path) continue;
         EXPECT_EQ(path->Hive, c.Hive) << c.Text;
         EXPECT_EQ(path->Subkeys, c.Subkeys) << c.Text;
     }
@@ -51,5 +52,5 @@ TEST(RegistryNames, CompareWithoutRegardToAsciiCase)
     EXPECT_EQ(FoldRegistryName("Software Version"), "SOFTWARE VERSION");
 }
 
-} // namespace
-} // namespace q72::platform
+}  // namespace
+}  // namespace q72::platform

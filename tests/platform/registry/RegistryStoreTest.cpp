@@ -20,7 +20,10 @@ struct Backend {
     std::function<std::unique_ptr<RegistryStore>(const std::filesystem::path& folder)> Make;
 };
 
-void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.Name; }
+void PrintTo(const Backend& backend, std::ostream* out)
+{
+    *out << backend.Name;
+}
 
 const Backend Backends[] = {
     {"Memory", [](const std::filesystem::path&) { return std::make_unique<MemoryRegistry>(); }},
@@ -29,10 +32,7 @@ const Backend Backends[] = {
 
 class RegistryStoreTest : public testing::TestWithParam<Backend> {
 protected:
-    RegistryStoreTest()
-        : m_store(GetParam().Make(m_folder.Path()))
-    {
-    }
+    RegistryStoreTest() : m_store(GetParam().Make(m_folder.Path())) {}
 
     RegistryStore& Store() { return *m_store; }
     RegistryKey Settings() { return *CreateKey(q72::platform::Settings, Store()); }
@@ -66,8 +66,7 @@ TEST_P(RegistryStoreTest, ValuesKeepTheirTypeAndBytes)
 {
     auto key = Settings();
     std::vector<std::uint8_t> image(350784);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     ASSERT_TRUE(key.SetBinary("1", image));
     ASSERT_TRUE(key.SetDword("currentmode", 0xA1B2C3D4));
     ASSERT_TRUE(key.SetString("gkeypath", u"/home/ü/macros"));
@@ -86,7 +85,7 @@ TEST_P(RegistryStoreTest, ValuesKeepTheirTypeAndBytes)
     const auto path = key.Query("gkeypath");
     ASSERT_TRUE(path);
     EXPECT_EQ(path->Type, RegistryType::String);
-    EXPECT_EQ(path->Data.size(), (14 + 1) * 2u); // with its terminator
+    EXPECT_EQ(path->Data.size(), (14 + 1) * 2u);  // with its terminator
     EXPECT_EQ(key.ReadString("gkeypath"), u"/home/ü/macros");
 
     const auto empty = key.Query("empty");
@@ -124,8 +123,8 @@ TEST_P(RegistryStoreTest, ReadingRuleLeavesWhatAValueDoesNotSupply)
     const std::vector<std::uint8_t> untouched(5, 0xEE);
     const Case cases[] = {
         {"missing", RegistryType::Binary, 0, untouched},
-        {"dword", RegistryType::Binary, 0, untouched}, // another type
-        {"short", RegistryType::Dword, 0, untouched},  // another type
+        {"dword", RegistryType::Binary, 0, untouched},  // another type
+        {"short", RegistryType::Dword, 0, untouched},   // another type
         {"short", RegistryType::Binary, 3, {1, 2, 3, 0xEE, 0xEE}},
         {"long", RegistryType::Binary, 5, {9, 8, 7, 6, 5}},
         {"nothing", RegistryType::Binary, 0, untouched},
@@ -163,9 +162,8 @@ TEST_P(RegistryStoreTest, DwordAndStringReadersFollowTheSameRule)
 TEST_P(RegistryStoreTest, NamesThatAreAwkwardAsFileNamesRoundTrip)
 {
     auto key = Settings();
-    const std::vector<std::string> names = {"",          "Software Version", "a/b",     "a\\b", "%41",
-                                            ".hidden",   "..",               "x.value", "tab\there",
-                                            "ünïcödé",   "*?<>|:\""};
+    const std::vector<std::string> names = {"",   "Software Version", "a/b",       "a\\b",    "%41",     ".hidden",
+                                            "..", "x.value",          "tab\there", "ünïcödé", "*?<>|:\""};
     for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_TRUE(key.SetDword(names[i], static_cast<std::uint32_t>(i))) << names[i];
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -242,5 +240,5 @@ TEST_P(RegistryStoreTest, TheProcessWideStoreCanBeReplaced)
 INSTANTIATE_TEST_SUITE_P(Backends, RegistryStoreTest, testing::ValuesIn(Backends),
                          [](const testing::TestParamInfo<Backend>& info) { return info.param.Name; });
 
-} // namespace
-} // namespace q72::platform
+}  // namespace
+}  // namespace q72::platform

@@ -38,5 +38,5 @@ TEST(BitmapTest, OutOfRangePixelAccessIsHarmless)
     EXPECT_EQ(b.ColourAt(1, 1), colours::White);
 }
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

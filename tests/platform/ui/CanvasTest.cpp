@@ -14,8 +14,8 @@ TEST(CanvasTest, BlitIsClippedByOriginClipAndSourceBounds)
     Bitmap source(4, 4, Red);
     Canvas canvas(target);
     canvas.SetOrigin({2, 2});
-    canvas.SetClip({0, 0, 3, 3});              // device (2,2)-(5,5)
-    canvas.Blit(source, {2, 2, 8, 8}, {-1, -1}); // source area runs past the source
+    canvas.SetClip({0, 0, 3, 3});                 // device (2,2)-(5,5)
+    canvas.Blit(source, {2, 2, 8, 8}, {-1, -1});  // source area runs past the source
     // Source pixel (2,2) lands at logical (-1,-1); only logical (0,0)-(1,1) is inside
     // both the clip and the source's remaining 2x2 pixels.
     for (int y = 0; y < 10; ++y)
@@ -88,7 +88,7 @@ TEST(CanvasTest, HorizontalGradientRunsFromLeftToRight)
 {
     Bitmap target(11, 2);
     Canvas canvas(target);
-    canvas.SetClip({0, 0, 6, 2}); // clipping must not shift the ramp
+    canvas.SetClip({0, 0, 6, 2});  // clipping must not shift the ramp
     canvas.FillGradient({0, 0, 10, 2}, Colour::Rgb(0, 81, 114), colours::Black);
     EXPECT_EQ(target.ColourAt(0, 0), Colour::Rgb(0, 81, 114));
     EXPECT_EQ(target.ColourAt(5, 1), Colour::Rgb(0, 41, 57));
@@ -111,9 +111,9 @@ TEST(CanvasTest, LinesAndFrames)
     EXPECT_EQ(target.ColourAt(4, 3), Blue);
     EXPECT_EQ(target.ColourAt(2, 2), colours::Black);
     EXPECT_EQ(target.ColourAt(5, 5), colours::Black);
-    canvas.DrawLine({-10, 3}, {20, 3}, Red); // clipped, not out of bounds
+    canvas.DrawLine({-10, 3}, {20, 3}, Red);  // clipped, not out of bounds
     EXPECT_EQ(target.ColourAt(5, 3), Red);
 }
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

@@ -86,7 +86,7 @@ TEST_F(ControlTest, EditTypesWithinItsLimitAndReportsEnterAndEscape)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 5);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 2);
 
-    screen->TypeKey(0x41, std::u16string(1, char16_t(0x01))); // Ctrl+A
+    screen->TypeKey(0x41, std::u16string(1, char16_t(0x01)));  // Ctrl+A
     screen->TypeText(u"X");
     PumpMessages();
     EXPECT_EQ(edit.Text(), u"X") << "typing replaces the whole selection";
@@ -134,11 +134,11 @@ TEST_F(ControlTest, DigitsOnlyEditRefusesOtherCharactersAlsoWhenPasted)
     PumpMessages();
     EXPECT_EQ(edit.Text(), u"700");
     screen->SetClipboardText(u"12x3");
-    screen->TypeKey(0x56, std::u16string(1, char16_t(0x16))); // Ctrl+V
+    screen->TypeKey(0x56, std::u16string(1, char16_t(0x16)));  // Ctrl+V
     PumpMessages();
     EXPECT_EQ(edit.Text(), u"700123");
     edit.SelectAll();
-    screen->TypeKey(0x43, std::u16string(1, char16_t(0x03))); // Ctrl+C
+    screen->TypeKey(0x43, std::u16string(1, char16_t(0x03)));  // Ctrl+C
     PumpMessages();
     EXPECT_EQ(screen->ClipboardText(), u"700123");
 }
@@ -180,5 +180,5 @@ TEST_F(ControlTest, EditDrawsCaretAndTextInItsColours)
     EXPECT_EQ(top.BackBuffer().ColourAt(150, 70), colours::Black);
 }
 
-} // namespace
-} // namespace q72::ui::testing
+}  // namespace
+}  // namespace q72::ui::testing

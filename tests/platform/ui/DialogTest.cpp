@@ -108,19 +108,19 @@ TEST_F(DialogTest, ReplacingAFileIsAskedAndTheAcceptanceCheckHasTheLastWord)
     options.FileName = u"a";
     options.AcceptCheck = [&](const std::filesystem::path& path) {
         checked.push_back(path);
-        return checked.size() > 1; // refuse the first time
+        return checked.size() > 1;  // refuse the first time
     };
     bool stillOpen = false;
     script.Steps = {
-        [&] { screen->TypeKey(VK_RETURN, u"\r"); },  // OK: asks whether to replace a.xml
-        [&] { screen->TypeKey(VK_ESCAPE, u"\x1b"); }, // No
+        [&] { screen->TypeKey(VK_RETURN, u"\r"); },    // OK: asks whether to replace a.xml
+        [&] { screen->TypeKey(VK_ESCAPE, u"\x1b"); },  // No
         [&] {
             stillOpen = dialog.IsVisible() && checked.empty();
-            screen->TypeKey(VK_RETURN, u"\r");        // OK again
+            screen->TypeKey(VK_RETURN, u"\r");  // OK again
         },
-        [&] { screen->TypeKey(VK_RETURN, u"\r"); },   // Yes, then the check refuses
-        [&] { screen->TypeKey(VK_RETURN, u"\r"); },   // OK a third time
-        [&] { screen->TypeKey(VK_RETURN, u"\r"); },   // Yes, and the check accepts
+        [&] { screen->TypeKey(VK_RETURN, u"\r"); },  // Yes, then the check refuses
+        [&] { screen->TypeKey(VK_RETURN, u"\r"); },  // OK a third time
+        [&] { screen->TypeKey(VK_RETURN, u"\r"); },  // Yes, and the check accepts
     };
     script.Start();
     const auto chosen = dialog.Run(owner.Handle(), options);
@@ -151,8 +151,8 @@ TEST_F(DialogTest, OpenNavigatesFoldersAndInsistsOnAnExistingFile)
             screen->TypeText(u"missing");
             screen->TypeKey(VK_RETURN, u"\r");
         },
-        [&] { screen->TypeKey(VK_RETURN, u"\r"); },  // closes "File not found"
-        [&] { screen->TypeKey(VK_ESCAPE, u"\x1b"); }, // cancels the dialog
+        [&] { screen->TypeKey(VK_RETURN, u"\r"); },    // closes "File not found"
+        [&] { screen->TypeKey(VK_ESCAPE, u"\x1b"); },  // cancels the dialog
     };
     script.Start();
     EXPECT_FALSE(dialog.Run(owner.Handle(), options));
@@ -160,5 +160,5 @@ TEST_F(DialogTest, OpenNavigatesFoldersAndInsistsOnAnExistingFile)
     EXPECT_EQ(entriesInSub, 1) << "only the way back up";
 }
 
-} // namespace
-} // namespace q72::ui::testing
+}  // namespace
+}  // namespace q72::ui::testing

@@ -62,8 +62,9 @@ protected:
 TEST_F(ListTest, ListBoxHitTestsSelectsAndNotifies)
 {
     TwentyPixelList list;
-    ASSERT_TRUE(list.Create(top, {10, 10, 210, 110}, 4113)); // five rows fit
-    for (int i = 0; i < 3; ++i) list.SetItemData(list.AddString(u"row " + std::u16string(1, char16_t(u'0' + i))), 5006 + i);
+    ASSERT_TRUE(list.Create(top, {10, 10, 210, 110}, 4113));  // five rows fit
+    for (int i = 0; i < 3; ++i)
+        list.SetItemData(list.AddString(u"row " + std::u16string(1, char16_t(u'0' + i))), 5006 + i);
     EXPECT_EQ(list.ItemData(2), 5008u);
     EXPECT_EQ(list.ItemData(7), 0u);
     EXPECT_FALSE(list.ScrollBarShown());
@@ -79,7 +80,7 @@ TEST_F(ListTest, ListBoxHitTestsSelectsAndNotifies)
     EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{LBN_SELCHANGE}));
     EXPECT_NE(std::find(list.Drawn.begin(), list.Drawn.end(), std::pair{1, true}), list.Drawn.end());
 
-    screen->Click({20, 10 + 90}); // below the rows: nothing changes
+    screen->Click({20, 10 + 90});  // below the rows: nothing changes
     PumpMessages();
     EXPECT_EQ(list.CurSel(), 1);
     screen->DoubleClick({20, 10 + 5});
@@ -152,7 +153,8 @@ TEST_F(ListTest, ListViewDrawsEachCellAndHitTestsRowsAndColumns)
         Point at;
         int row, column;
     };
-    for (const Case& c : {Case{{5, 5}, 0, 0}, {{45, 30}, 1, 1}, {{289, 60}, 2, 2}, {{295, 60}, -1, -1}, {{45, 80}, -1, -1}}) {
+    for (const Case& c :
+         {Case{{5, 5}, 0, 0}, {{45, 30}, 1, 1}, {{289, 60}, 2, 2}, {{295, 60}, -1, -1}, {{45, 80}, -1, -1}}) {
         const auto hit = list.SubItemHitTest(c.at);
         EXPECT_EQ(hit.Row, c.row) << c.at.x << "," << c.at.y;
         EXPECT_EQ(hit.Column, c.column) << c.at.x << "," << c.at.y;
@@ -200,5 +202,5 @@ TEST_F(ListTest, ListViewScrollsAndKeepsHitTestsInStep)
     EXPECT_EQ(list.HitTest({5, header + 1}), -1);
 }
 
-} // namespace
-} // namespace q72::ui::testing
+}  // namespace
+}  // namespace q72::ui::testing

@@ -1,6 +1,6 @@
+#include "platform/ui/Picture.h"
 #include "platform/ui/BmpCodec.h"
 #include "platform/ui/JpegCodec.h"
-#include "platform/ui/Picture.h"
 #include "platform/ui/PngCodec.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ Bitmap Pattern(int width, int height)
     Bitmap b(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            b.SetPixel(x, y, {std::uint8_t(x * 20), std::uint8_t(y * 30), std::uint8_t(x * y), std::uint8_t(40 + x + y)});
+            b.SetPixel(x, y,
+                       {std::uint8_t(x * 20), std::uint8_t(y * 30), std::uint8_t(x * y), std::uint8_t(40 + x + y)});
     return b;
 }
 
@@ -44,7 +45,7 @@ TEST(PictureTest, PngKeepsEveryPixelAndItsAlpha)
 
 TEST(PictureTest, BmpRoundTripIsExactAndOpaque)
 {
-    Bitmap original = Pattern(5, 3); // 5 pixels: rows need padding
+    Bitmap original = Pattern(5, 3);  // 5 pixels: rows need padding
     const Bitmap decoded = DecodePicture(EncodeBmp(original));
     ASSERT_EQ(decoded.GetSize(), original.GetSize());
     for (int y = 0; y < 3; ++y)
@@ -83,7 +84,7 @@ std::vector<std::uint8_t> SmallBmp(int bits, std::int32_t height)
     d[28] = static_cast<std::uint8_t>(bits);
     if (bits == 8) {
         put32(46, 2);
-        d.insert(d.end(), {0, 0, 255, 0, 255, 0, 0, 0}); // red, blue
+        d.insert(d.end(), {0, 0, 255, 0, 255, 0, 0, 0});  // red, blue
     }
     put32(10, static_cast<std::uint32_t>(d.size()));
     const int rows = height < 0 ? -height : height;
@@ -172,5 +173,5 @@ TEST_F(PictureFileTest, SavesAndLoadsFilesFindingNamesThatDifferInCase)
     EXPECT_FALSE(SavePng(original, folder_ / "no-such-folder" / "x.png"));
 }
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

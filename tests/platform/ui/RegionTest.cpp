@@ -1,5 +1,5 @@
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Region.h"
+#include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@ Bitmap MaskFrom(const std::vector<std::string>& rows)
     Bitmap mask(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), colours::White);
     for (int y = 0; y < mask.Height(); ++y)
         for (int x = 0; x < mask.Width(); ++x)
-            if (rows[y][x] == '#') mask.SetPixel(x, y, Colour::Rgb(0, 0, 0));
-            else if (rows[y][x] == '+') mask.SetPixel(x, y, Colour::Rgb(255, 255, 254));
+            if (rows[y][x] == '#')
+                mask.SetPixel(x, y, Colour::Rgb(0, 0, 0));
+            else if (rows[y][x] == '+')
+                mask.SetPixel(x, y, Colour::Rgb(255, 255, 254));
     return mask;
 }
 
@@ -55,5 +57,5 @@ TEST(RegionTest, OffsetIntersectAndFill)
     EXPECT_EQ(target.ColourAt(5, 2), colours::Black);
 }
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

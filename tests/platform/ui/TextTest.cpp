@@ -35,7 +35,8 @@ TEST(TextLayoutTest, Utf16AndPrefixes)
 {
     EXPECT_EQ(DecodeUtf16(u"a\xD83D\xDE00"), U"a\U0001F600");
     EXPECT_EQ(DecodeUtf16(std::u16string(1, char16_t(0xDC00)) + u"x"), U"\xFFFDx");
-    EXPECT_EQ(ToUtf8(u"Gr\u00FC\u00DFe"), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(ToUtf8(u"Gr\u00FC\u00DFe"), "Gr\xC3\xBC\xC3\x9F"
+                                          "e");
     EXPECT_EQ(RemovePrefixes(U"&&"), U"&");
     EXPECT_EQ(RemovePrefixes(U"&Save && Exit&"), U"Save & Exit");
 }
@@ -70,7 +71,8 @@ TEST(TextDrawTest, AlignmentAndVerticalCentre)
         TextFormat align;
         int expectedLeft;
     };
-    for (const Case c : {Case{TextFormat::Left, 0}, {TextFormat::Centre, (200 - width) / 2}, {TextFormat::Right, 200 - width}}) {
+    for (const Case c :
+         {Case{TextFormat::Left, 0}, {TextFormat::Centre, (200 - width) / 2}, {TextFormat::Right, 200 - width}}) {
         Bitmap target(200, 40, colours::Black);
         Canvas(target).DrawText(u"Macro", box, font, colours::White,
                                 c.align | TextFormat::SingleLine | TextFormat::VerticalCentre);
@@ -110,5 +112,5 @@ TEST(TextDrawTest, MeasureCountsWrappedLines)
     EXPECT_EQ(three.height, 48);
 }
 
-} // namespace
-} // namespace q72::ui
+}  // namespace
+}  // namespace q72::ui

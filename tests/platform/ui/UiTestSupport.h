@@ -66,4 +66,4 @@ protected:
     }
 };
 
-} // namespace q72::ui::testing
+}  // namespace q72::ui::testing

@@ -74,7 +74,7 @@ class KeepBackground : public Widget {
 protected:
     LResult WindowProc(MessageId id, WParam w, LParam l) override
     {
-        if (id == WM_ERASEBKGND) return 1; // drawn over whole in WM_PAINT
+        if (id == WM_ERASEBKGND) return 1;  // drawn over whole in WM_PAINT
         if (id == WM_PAINT) CanvasOf(w).FillRect({0, 0, 5, 5}, Red);
         return Widget::WindowProc(id, w, l);
     }
@@ -83,7 +83,7 @@ protected:
 TEST_F(WindowTest, AWindowThatAnswersEraseKeepsWhatLiesBeneath)
 {
     KeepBackground keep;
-    keep.SetBackground(Green); // not used: the window answers the erase itself
+    keep.SetBackground(Green);  // not used: the window answers the erase itself
     ASSERT_TRUE(keep.CreateChild(top, {150, 150, 170, 170}, 3));
     PumpMessages();
     EXPECT_EQ(top.BackBuffer().ColourAt(152, 152), Red);
@@ -92,7 +92,7 @@ TEST_F(WindowTest, AWindowThatAnswersEraseKeepsWhatLiesBeneath)
 
 TEST_F(WindowTest, MouseMessagesCarryClientCoordinatesAndHoverEnds)
 {
-    screen->MoveMouse({100 + 20 + 50, 50 + 20 + 40}); // child client (50, 40)
+    screen->MoveMouse({100 + 20 + 50, 50 + 20 + 40});  // child client (50, 40)
     screen->Press(MouseAction::LeftDown, {170, 110});
     screen->Press(MouseAction::LeftUp, {170, 110});
     PumpMessages();
@@ -104,7 +104,7 @@ TEST_F(WindowTest, MouseMessagesCarryClientCoordinatesAndHoverEnds)
     EXPECT_EQ(child.Take(WM_LBUTTONUP)[0].W, 0u);
     EXPECT_EQ(child.ClientToScreen({50, 40}), (Point{170, 110}));
 
-    screen->MoveMouse({100 + 35, 50 + 35}); // over the inner window
+    screen->MoveMouse({100 + 35, 50 + 35});  // over the inner window
     PumpMessages();
     EXPECT_EQ(child.Take(WM_MOUSELEAVE).size(), 1u);
     EXPECT_EQ(inner.Take(WM_MOUSEMOVE).size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(WindowTest, MouseMessagesCarryClientCoordinatesAndHoverEnds)
 TEST_F(WindowTest, CaptureTakesTheMouseEverywhereAndDisabledWindowsNothing)
 {
     child.SetCapture();
-    screen->Press(MouseAction::RightDown, {105, 55}); // over the top window, left of the child
+    screen->Press(MouseAction::RightDown, {105, 55});  // over the top window, left of the child
     PumpMessages();
     auto downs = child.Take(WM_RBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);
@@ -238,7 +238,7 @@ TEST_F(WindowTest, ModalLoopReturnsTheResultAndDisablesTheOwner)
 TEST_F(WindowTest, ShapedWindowsShowAndTakeInputOnlyInsideTheirShape)
 {
     Bitmap mask(200, 200, colours::White);
-    Canvas(mask).FillRect({0, 0, 100, 200}, colours::Black); // left half
+    Canvas(mask).FillRect({0, 0, 100, 200}, colours::Black);  // left half
     top.SetWindowShape(Region::FromMask(mask));
     PumpMessages();
     EXPECT_EQ(TopLevelWindow::FromScreenPoint({150, 100}), &top);
@@ -280,9 +280,9 @@ TEST_F(WindowTest, DestroyingAWindowForgetsItsFocusCaptureAndPlace)
     EXPECT_EQ(Widget::Focused(), nullptr);
     EXPECT_EQ(Widget::Captured(), nullptr);
     EXPECT_EQ(top.Children().size(), 1u);
-    screen->Click({105, 55}); // nothing to crash into
+    screen->Click({105, 55});  // nothing to crash into
     PumpMessages();
 }
 
-} // namespace
-} // namespace q72::ui::testing
+}  // namespace
+}  // namespace q72::ui::testing

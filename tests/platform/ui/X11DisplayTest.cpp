@@ -51,7 +51,8 @@ protected:
     bool Viewable(const TopLevelWindow& window)
     {
         XWindowAttributes attributes{};
-        return XGetWindowAttributes(probe_, x11_->NativeWindow(window), &attributes) && attributes.map_state == IsViewable;
+        return XGetWindowAttributes(probe_, x11_->NativeWindow(window), &attributes) &&
+               attributes.map_state == IsViewable;
     }
 
     q72::testing::XvfbServer server_;
@@ -144,5 +145,5 @@ TEST_F(X11DisplayTest, ClipboardTextReachesAnotherClient)
     EXPECT_EQ(asked.get(), u"Profile \u00E9");
 }
 
-} // namespace
-} // namespace q72::ui::testing
+}  // namespace
+}  // namespace q72::ui::testing

@@ -1,6 +1,6 @@
+#include "tools/q72reg/Q72Reg.h"
 #include "platform/Registry.h"
 #include "platform/test/MemoryRegistry.h"
-#include "tools/q72reg/Q72Reg.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,7 @@ TEST_F(Q72RegTest, SetThenQueryEachType)
 TEST_F(Q72RegTest, RawValuesPassThroughByteForByte)
 {
     std::string image(350784, '\0');
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<char>(i * 13);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 13);
     EXPECT_EQ(Run({"set", Settings, "1", "binary", "--raw"}, image).Status, 0);
     const auto raw = Run({"query", Settings, "1", "--raw"});
     EXPECT_EQ(raw.Status, 0);
@@ -118,8 +117,7 @@ TEST_F(Q72RegTest, ExportThenImportRestoresEveryValueAndSubkey)
 {
     auto key = platform::CreateKey(Settings, m_store);
     std::vector<std::uint8_t> config(163612);
-    for (std::size_t i = 0; i < config.size(); ++i)
-        config[i] = static_cast<std::uint8_t>(i % 251);
+    for (std::size_t i = 0; i < config.size(); ++i) config[i] = static_cast<std::uint8_t>(i % 251);
     key->SetBinary("config", config);
     key->SetDword("currentprofile", 7);
     key->SetString("profilepath", u"C:\\Users\\\"me\"\\Profiles");
@@ -160,8 +158,9 @@ TEST_F(Q72RegTest, ExportThenImportRestoresEveryValueAndSubkey)
     EXPECT_NE(text.find("\"profilepath\"=\"C:\\\\Users\\\\\\\"me\\\"\\\\Profiles\"\n"), std::string::npos);
     EXPECT_NE(text.find("@=\"default\"\n"), std::string::npos);
     EXPECT_NE(text.find("\"short dword\"=hex(4):01,02\n"), std::string::npos);
-    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\Velmora\\GamingDevice\\Q72\\Device A]\n\"Name\"=\"Ä keyboard\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("[HKEY_CURRENT_USER\\SOFTWARE\\Velmora\\GamingDevice\\Q72\\Device A]\n\"Name\"=\"Ä keyboard\"\n"),
+        std::string::npos);
 
     const auto imported = Run({"import", file.string()});
     EXPECT_EQ(imported.Status, 0) << imported.Err;
@@ -205,11 +204,12 @@ TEST_F(Q72RegTest, AMalformedImportFileImportsNothing)
     }
     // Continuation lines, comments, CRLF and a byte-order mark are all fine.
     std::ofstream(file, std::ios::binary | std::ios::trunc)
-        << "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n; comment\r\n\r\n[HKLM\\A]\r\n\"v\"=hex:01,\\\r\n  02,03\r\n";
+        << "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n; comment\r\n\r\n[HKLM\\A]\r\n\"v\"=hex:01,\\\r\n  "
+           "02,03\r\n";
     EXPECT_EQ(Run({"import", file.string()}).Status, 0);
     std::filesystem::remove(file);
     EXPECT_EQ(platform::OpenKey("HKLM\\A", m_store)->Query("v")->Data, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
-} // namespace
-} // namespace q72
+}  // namespace
+}  // namespace q72
