@@ -32,51 +32,50 @@ uint32_t NextHandle()
 }  // namespace
 
 EventSemaphore::EventSemaphore(uint32_t initialCount, uint32_t maximumCount)
-    : m_count(initialCount < maximumCount ? initialCount : maximumCount), m_maximum(maximumCount),
-      m_handle(NextHandle())
+    : count_(initialCount < maximumCount ? initialCount : maximumCount), maximum_(maximumCount), handle_(NextHandle())
 {
     auto& table = Handles();
     std::lock_guard lock(table.mutex);
-    table.live[m_handle] = this;
+    table.live[handle_] = this;
 }
 
 EventSemaphore::~EventSemaphore()
 {
     auto& table = Handles();
     std::lock_guard lock(table.mutex);
-    table.live.erase(m_handle);
+    table.live.erase(handle_);
 }
 
 bool EventSemaphore::Release(uint32_t count)
 {
     {
-        std::lock_guard lock(m_mutex);
-        if (count > m_maximum - m_count) return false;
-        m_count += count;
+        std::lock_guard lock(mutex_);
+        if (count > maximum_ - count_) return false;
+        count_ += count;
     }
-    m_signalled.notify_all();
+    signalled_.notify_all();
     return true;
 }
 
 void EventSemaphore::Wait()
 {
-    std::unique_lock lock(m_mutex);
-    m_signalled.wait(lock, [this] { return m_count > 0; });
-    --m_count;
+    std::unique_lock lock(mutex_);
+    signalled_.wait(lock, [this] { return count_ > 0; });
+    --count_;
 }
 
 bool EventSemaphore::WaitFor(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(m_mutex);
-    if (!m_signalled.wait_for(lock, timeout, [this] { return m_count > 0; })) return false;
-    --m_count;
+    std::unique_lock lock(mutex_);
+    if (!signalled_.wait_for(lock, timeout, [this] { return count_ > 0; })) return false;
+    --count_;
     return true;
 }
 
 uint32_t EventSemaphore::Count() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_count;
+    std::lock_guard lock(mutex_);
+    return count_;
 }
 
 bool EventSemaphore::ReleaseByHandle(uint32_t handle, uint32_t count)

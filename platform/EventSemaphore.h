@@ -26,17 +26,17 @@ public:
     uint32_t Count() const;
 
     // The value sent to the driver with RegisterEventSemaphore.
-    uint32_t HandleValue() const { return m_handle; }
+    uint32_t HandleValue() const { return handle_; }
     // Releases the semaphore whose handle value this is; false when none lives
     // under that value any more or it is at its maximum.
     static bool ReleaseByHandle(uint32_t handle, uint32_t count = 1);
 
 private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_signalled;
-    uint32_t m_count;
-    const uint32_t m_maximum;
-    const uint32_t m_handle;
+    mutable std::mutex mutex_;
+    std::condition_variable signalled_;
+    uint32_t count_;
+    const uint32_t maximum_;
+    const uint32_t handle_;
 };
 
 }  // namespace q72::platform

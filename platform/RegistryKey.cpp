@@ -29,11 +29,11 @@ std::uint32_t DwordFromValueBytes(std::span<const std::uint8_t, 4> bytes)
            std::uint32_t{bytes[3]} << 24;
 }
 
-RegistryKey::RegistryKey(RegistryStore& store, RegistryKeyPath path) : m_store(&store), m_path(std::move(path)) {}
+RegistryKey::RegistryKey(RegistryStore& store, RegistryKeyPath path) : store_(&store), path_(std::move(path)) {}
 
 std::optional<RegistryValue> RegistryKey::Query(std::string_view name) const
 {
-    return m_store->QueryValue(m_path, name);
+    return store_->QueryValue(path_, name);
 }
 
 std::size_t RegistryKey::ReadInto(std::string_view name, RegistryType type, std::span<std::uint8_t> destination) const
@@ -69,7 +69,7 @@ std::optional<std::u16string> RegistryKey::ReadString(std::string_view name) con
 
 bool RegistryKey::Set(std::string_view name, RegistryType type, std::span<const std::uint8_t> data)
 {
-    return m_store->SetValue(m_path, name, type, data);
+    return store_->SetValue(path_, name, type, data);
 }
 
 bool RegistryKey::SetBinary(std::string_view name, std::span<const std::uint8_t> data)
@@ -89,33 +89,33 @@ bool RegistryKey::SetString(std::string_view name, std::u16string_view text)
 
 bool RegistryKey::SetValues(std::span<const RegistryWrite> writes)
 {
-    return m_store->SetValues(m_path, writes);
+    return store_->SetValues(path_, writes);
 }
 
 std::vector<std::string> RegistryKey::ValueNames() const
 {
-    return m_store->ValueNames(m_path);
+    return store_->ValueNames(path_);
 }
 
 std::vector<std::string> RegistryKey::SubkeyNames() const
 {
-    return m_store->SubkeyNames(m_path);
+    return store_->SubkeyNames(path_);
 }
 
 std::optional<RegistryKey> RegistryKey::OpenSubkey(std::string_view name) const
 {
     if (name.empty() || name.find('\\') != std::string_view::npos) return std::nullopt;
-    auto child = m_path.Child(name);
-    if (!m_store->KeyExists(child)) return std::nullopt;
-    return RegistryKey(*m_store, std::move(child));
+    auto child = path_.Child(name);
+    if (!store_->KeyExists(child)) return std::nullopt;
+    return RegistryKey(*store_, std::move(child));
 }
 
 std::optional<RegistryKey> RegistryKey::CreateSubkey(std::string_view name) const
 {
     if (name.empty() || name.find('\\') != std::string_view::npos) return std::nullopt;
-    auto child = m_path.Child(name);
-    if (!m_store->CreateKey(child)) return std::nullopt;
-    return RegistryKey(*m_store, std::move(child));
+    auto child = path_.Child(name);
+    if (!store_->CreateKey(child)) return std::nullopt;
+    return RegistryKey(*store_, std::move(child));
 }
 
 }  // namespace q72::platform

@@ -24,7 +24,7 @@ class RegistryKey {
 public:
     RegistryKey(RegistryStore& store, RegistryKeyPath path);
 
-    const RegistryKeyPath& Path() const { return m_path; }
+    const RegistryKeyPath& Path() const { return path_; }
 
     std::optional<RegistryValue> Query(std::string_view name) const;
 
@@ -50,8 +50,8 @@ public:
     std::optional<RegistryKey> CreateSubkey(std::string_view name) const;
 
 private:
-    RegistryStore* m_store;
-    RegistryKeyPath m_path;
+    RegistryStore* store_;
+    RegistryKeyPath path_;
 };
 
 }  // namespace q72::platform

@@ -31,17 +31,17 @@ public:
         const char* base = std::getenv("Q72_BENCH_FOLDER");
         std::string pattern = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "q72-bench-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
-        m_path = pattern;
+        path_ = pattern;
     }
     ~StoreFolder()
     {
         std::error_code ignored;
-        fs::remove_all(m_path, ignored);
+        fs::remove_all(path_, ignored);
     }
-    const fs::path& Path() const { return m_path; }
+    const fs::path& Path() const { return path_; }
 
 private:
-    fs::path m_path;
+    fs::path path_;
 };
 
 struct Settings {

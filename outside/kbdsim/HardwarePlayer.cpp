@@ -7,9 +7,9 @@ using namespace MemoryBlocks;
 void HardwarePlayer::Press(size_t k, const StoredKey& key, Time now)
 {
     if (k >= GKeyCount) return;
-    m_held[k] = true;
+    held_[k] = true;
     bool endedOwnLoop = false;
-    for (Job& job : m_jobs) {
+    for (Job& job : jobs_) {
         if (job.loopKind == LoopUntilNextPress && !job.stopped) {
             job.stopped = true;
             endedOwnLoop = endedOwnLoop || job.key == k;
@@ -17,9 +17,9 @@ void HardwarePlayer::Press(size_t k, const StoredKey& key, Time now)
     }
     if (endedOwnLoop || !key.decoded) return;
     if (key.kind == KindSingleKey) {
-        if (!m_singleKeyDown[k]) {
-            m_singleKeyDown[k] = key.usage;
-            m_typed.push_back({now, key.usage, true});
+        if (!singleKeyDown_[k]) {
+            singleKeyDown_[k] = key.usage;
+            typed_.push_back({now, key.usage, true});
         }
         return;
     }
@@ -28,82 +28,82 @@ void HardwarePlayer::Press(size_t k, const StoredKey& key, Time now)
     const bool plays =
         key.loopKind == LoopWhileHeld || key.loopKind == LoopUntilNextPress || (key.loopKind == LoopCount && count > 0);
     if (!plays) return;
-    m_jobs.push_back({k, key.operations, key.loopKind, count});
-    if (m_jobs.size() == 1) StartFront(now);
+    jobs_.push_back({k, key.operations, key.loopKind, count});
+    if (jobs_.size() == 1) StartFront(now);
 }
 
 void HardwarePlayer::Release(size_t k, Time now)
 {
     if (k >= GKeyCount) return;
-    m_held[k] = false;
-    if (m_singleKeyDown[k]) {
-        m_typed.push_back({now, *m_singleKeyDown[k], false});
-        m_singleKeyDown[k].reset();
+    held_[k] = false;
+    if (singleKeyDown_[k]) {
+        typed_.push_back({now, *singleKeyDown_[k], false});
+        singleKeyDown_[k].reset();
     }
 }
 
 void HardwarePlayer::StopAll(Time now)
 {
-    if (!m_jobs.empty()) {
-        m_jobs.resize(1);
-        m_jobs.front().stopped = true;
+    if (!jobs_.empty()) {
+        jobs_.resize(1);
+        jobs_.front().stopped = true;
     }
     for (size_t k = 0; k < GKeyCount; ++k) Release(k, now);
 }
 
 void HardwarePlayer::StartFront(Time at)
 {
-    m_step = 0;
-    m_pausing = false;
-    m_due = at;
+    step_ = 0;
+    pausing_ = false;
+    due_ = at;
 }
 
 void HardwarePlayer::FinishRun()
 {
-    Job& job = m_jobs.front();
+    Job& job = jobs_.front();
     bool again = false;
     if (!job.stopped) {
         switch (job.loopKind) {
         case LoopCount: again = --job.runsLeft > 0; break;
-        case LoopWhileHeld: again = m_held[job.key]; break;
+        case LoopWhileHeld: again = held_[job.key]; break;
         case LoopUntilNextPress: again = true; break;
         }
     }
     if (again) {
-        StartFront(m_due);
+        StartFront(due_);
         return;
     }
-    m_jobs.pop_front();
-    if (!m_jobs.empty()) StartFront(m_due);
+    jobs_.pop_front();
+    if (!jobs_.empty()) StartFront(due_);
 }
 
 std::vector<TypedKey> HardwarePlayer::RunUntil(Time now)
 {
-    while (!m_jobs.empty() && m_due <= now) {
-        if (m_pausing) {
+    while (!jobs_.empty() && due_ <= now) {
+        if (pausing_) {
             FinishRun();
             continue;
         }
-        const Job& job = m_jobs.front();
-        const MacroOperation& operation = job.operations[m_step++];
+        const Job& job = jobs_.front();
+        const MacroOperation& operation = job.operations[step_++];
         switch (operation.kind) {
-        case MacroOperation::Kind::Key: m_typed.push_back({m_due, operation.usage, operation.state == 1}); break;
-        case MacroOperation::Kind::Delay: m_due += std::chrono::milliseconds(operation.number); break;
+        case MacroOperation::Kind::Key: typed_.push_back({due_, operation.usage, operation.state == 1}); break;
+        case MacroOperation::Kind::Delay: due_ += std::chrono::milliseconds(operation.number); break;
         case MacroOperation::Kind::End:
-            m_due += RunPause;
-            m_pausing = true;
+            due_ += RunPause;
+            pausing_ = true;
             break;
         }
     }
     std::vector<TypedKey> typed;
-    typed.swap(m_typed);
+    typed.swap(typed_);
     return typed;
 }
 
 std::optional<HardwarePlayer::Time> HardwarePlayer::NextDeadline() const
 {
-    if (m_jobs.empty()) return std::nullopt;
-    return m_due;
+    if (jobs_.empty()) return std::nullopt;
+    return due_;
 }
 
 }  // namespace q72

@@ -41,7 +41,7 @@ public:
     // Plays every step due by now and returns what was typed since the last call.
     std::vector<TypedKey> RunUntil(Time now);
     std::optional<Time> NextDeadline() const;
-    bool Idle() const { return m_jobs.empty(); }
+    bool Idle() const { return jobs_.empty(); }
 
 private:
     struct Job {
@@ -55,13 +55,13 @@ private:
     void StartFront(Time at);
     void FinishRun();
 
-    std::deque<Job> m_jobs;  // the front job is playing
-    size_t m_step = 0;
-    bool m_pausing = false;
-    Time m_due{};
-    std::array<bool, GKeyCount> m_held{};
-    std::array<std::optional<uint8_t>, GKeyCount> m_singleKeyDown{};
-    std::vector<TypedKey> m_typed;
+    std::deque<Job> jobs_;  // the front job is playing
+    size_t step_ = 0;
+    bool pausing_ = false;
+    Time due_{};
+    std::array<bool, GKeyCount> held_{};
+    std::array<std::optional<uint8_t>, GKeyCount> singleKeyDown_{};
+    std::vector<TypedKey> typed_;
 };
 
 }  // namespace q72

@@ -89,7 +89,7 @@ DecodedMacro DecodeMacro(std::span<const uint8_t> bytes)
 std::vector<std::string> KeyboardMemory::StoreKeyDirectory(int modeNumber, std::span<const uint8_t> block)
 {
     std::vector<std::string> errors;
-    StoredMode& mode = m_modes[Slot(modeNumber)];
+    StoredMode& mode = modes_[Slot(modeNumber)];
     mode.keyDirectory.emplace(block.begin(), block.end());
     mode.macroData.reset();
     mode.macroTotal = 0;
@@ -133,7 +133,7 @@ std::vector<std::string> KeyboardMemory::StoreKeyDirectory(int modeNumber, std::
 std::vector<std::string> KeyboardMemory::StoreMacroData(int modeNumber, std::span<const uint8_t> block)
 {
     std::vector<std::string> errors;
-    StoredMode& mode = m_modes[Slot(modeNumber)];
+    StoredMode& mode = modes_[Slot(modeNumber)];
     mode.macroData.emplace(block.begin(), block.end());
     if (!mode.keyDirectory) {
         errors.push_back("macro data without a key directory");
@@ -149,7 +149,7 @@ std::vector<std::string> KeyboardMemory::StoreMacroData(int modeNumber, std::spa
 std::vector<std::string> KeyboardMemory::StoreLoopDirectory(int modeNumber, std::span<const uint8_t> block)
 {
     std::vector<std::string> errors;
-    StoredMode& mode = m_modes[Slot(modeNumber)];
+    StoredMode& mode = modes_[Slot(modeNumber)];
     mode.loopDirectory.emplace(block.begin(), block.end());
     for (StoredKey& key : mode.keys) {
         key.deviceCode = 0;

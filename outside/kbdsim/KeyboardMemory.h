@@ -51,13 +51,13 @@ public:
     std::vector<std::string> StoreMacroData(int mode, std::span<const uint8_t> block);
     std::vector<std::string> StoreLoopDirectory(int mode, std::span<const uint8_t> block);
 
-    const StoredMode& Mode(int mode) const { return m_modes[Slot(mode)]; }
+    const StoredMode& Mode(int mode) const { return modes_[Slot(mode)]; }
     static bool IsValidMode(int mode) { return mode >= 1 && mode <= ModeCount; }
 
 private:
     static size_t Slot(int mode) { return static_cast<size_t>(IsValidMode(mode) ? mode - 1 : 0); }
 
-    std::array<StoredMode, ModeCount> m_modes{};
+    std::array<StoredMode, ModeCount> modes_{};
 };
 
 // Decodes one macro's compiled bytes; on failure says why.

@@ -5,19 +5,19 @@
 namespace q72 {
 
 SimulatedDriverDevice::SimulatedDriverDevice(Simulator& simulator)
-    : m_simulator(simulator),
-      m_connection(simulator.Connect([](uint32_t handle) { platform::EventSemaphore::ReleaseByHandle(handle); }))
+    : simulator_(simulator),
+      connection_(simulator.Connect([](uint32_t handle) { platform::EventSemaphore::ReleaseByHandle(handle); }))
 {}
 
 SimulatedDriverDevice::~SimulatedDriverDevice()
 {
-    m_simulator.Disconnect(m_connection);
+    simulator_.Disconnect(connection_);
 }
 
 std::optional<std::vector<uint8_t>> SimulatedDriverDevice::Control(uint32_t code, std::span<const uint8_t> input,
                                                                    size_t outputSize)
 {
-    return m_simulator.Control(m_connection, code, input, outputSize);
+    return simulator_.Control(connection_, code, input, outputSize);
 }
 
 platform::DriverDeviceOpener SimulatedDriverDevice::Opener(Simulator& simulator)

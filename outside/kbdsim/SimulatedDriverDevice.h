@@ -19,8 +19,8 @@ public:
     static platform::DriverDeviceOpener Opener(Simulator& simulator);
 
 private:
-    Simulator& m_simulator;
-    const Simulator::ConnectionId m_connection;
+    Simulator& simulator_;
+    const Simulator::ConnectionId connection_;
 };
 
 }  // namespace q72

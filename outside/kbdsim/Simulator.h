@@ -84,15 +84,15 @@ public:
     size_t PendingEvents() const;
     StoredMode StoredModeFor(int mode) const;
     std::vector<std::string> StoredModeErrors(int mode) const;
-    TraceLog& Trace() { return m_trace; }
-    const TraceLog& Trace() const { return m_trace; }
+    TraceLog& Trace() { return trace_; }
+    const TraceLog& Trace() const { return trace_; }
 
 private:
     struct Connection {
         SignalFunction signal;
     };
 
-    platform::Tick Now() const { return m_clock.Now(); }
+    platform::Tick Now() const { return clock_.Now(); }
     HardwarePlayer::Time PlayerTime(platform::Tick tick) const;
     void RunDueLocked();
     void QueueEvent(uint32_t code);
@@ -105,28 +105,28 @@ private:
     std::optional<std::vector<uint8_t>> Read(const DeviceCommand& command, std::string& note);
     void StoreBlock(uint8_t number, int mode, std::span<const uint8_t> block);
     // Errors found while handling a request follow its trace line.
-    void Error(const std::string& text) { m_errorsOfRequest.push_back("error " + text); }
-    void Note(const std::string& text) { m_trace.Add(Now(), text); }
+    void Error(const std::string& text) { errorsOfRequest_.push_back("error " + text); }
+    void Note(const std::string& text) { trace_.Add(Now(), text); }
 
-    platform::Clock& m_clock;
-    const platform::Tick m_start;
-    const std::chrono::milliseconds m_busyAfterStore;
-    mutable std::mutex m_mutex;
-    Notifier m_notifier;
-    KeyboardState m_state;
-    SimulatorCounters m_counters;
-    KeyboardMemory m_memory;
-    std::array<std::vector<std::string>, ModeCount> m_memoryErrors;
-    HardwarePlayer m_player;
-    TraceLog m_trace;
-    std::map<ConnectionId, Connection> m_connections;
-    ConnectionId m_nextConnection = 1;
-    std::optional<std::pair<ConnectionId, uint32_t>> m_registered;  // connection and semaphore handle
-    std::deque<uint32_t> m_pending;
-    std::set<uint8_t> m_keyTableCodes;
-    std::vector<uint8_t> m_sessionBlock;
-    platform::Tick m_busyUntil = 0;
-    std::vector<std::string> m_errorsOfRequest;
+    platform::Clock& clock_;
+    const platform::Tick start_;
+    const std::chrono::milliseconds busyAfterStore_;
+    mutable std::mutex mutex_;
+    Notifier notifier_;
+    KeyboardState state_;
+    SimulatorCounters counters_;
+    KeyboardMemory memory_;
+    std::array<std::vector<std::string>, ModeCount> memoryErrors_;
+    HardwarePlayer player_;
+    TraceLog trace_;
+    std::map<ConnectionId, Connection> connections_;
+    ConnectionId nextConnection_ = 1;
+    std::optional<std::pair<ConnectionId, uint32_t>> registered_;  // connection and semaphore handle
+    std::deque<uint32_t> pending_;
+    std::set<uint8_t> keyTableCodes_;
+    std::vector<uint8_t> sessionBlock_;
+    platform::Tick busyUntil_ = 0;
+    std::vector<std::string> errorsOfRequest_;
 };
 
 }  // namespace q72

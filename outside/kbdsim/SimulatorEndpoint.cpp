@@ -12,28 +12,28 @@ namespace q72 {
 using Verb = SimulatorCommand::Verb;
 
 SimulatorEndpoint::SimulatorEndpoint(Simulator& simulator, platform::Clock& clock, std::function<void()> stop)
-    : m_simulator(simulator), m_clock(clock), m_stop(std::move(stop))
+    : simulator_(simulator), clock_(clock), stop_(std::move(stop))
 {}
 
 platform::DriverEndpointHandler::ConnectionId SimulatorEndpoint::Opened(SignalFunction signal)
 {
-    return m_simulator.Connect(std::move(signal));
+    return simulator_.Connect(std::move(signal));
 }
 
 void SimulatorEndpoint::Closed(ConnectionId connection)
 {
-    m_simulator.Disconnect(connection);
+    simulator_.Disconnect(connection);
 }
 
 std::optional<std::vector<uint8_t>> SimulatorEndpoint::Control(ConnectionId connection, uint32_t code,
                                                                std::span<const uint8_t> input, size_t outputSize)
 {
-    return m_simulator.Control(connection, code, input, outputSize);
+    return simulator_.Control(connection, code, input, outputSize);
 }
 
 std::optional<platform::HidIdentity> SimulatorEndpoint::Identity()
 {
-    const KeyboardState state = m_simulator.State();
+    const KeyboardState state = simulator_.State();
     if (!state.present) return std::nullopt;
     return platform::HidIdentity{KeyboardVendorId, KeyboardProductId, state.version};
 }
@@ -56,18 +56,18 @@ int SimulatorEndpoint::Carry(const SimulatorCommand& command, const OutputFuncti
     };
     switch (command.verb) {
     case Verb::Start: output("q72-sim: the simulator is already running\n"); return 1;
-    case Verb::Press: return m_simulator.PressGKey(command.key) ? 0 : unplugged();
-    case Verb::Release: return m_simulator.ReleaseGKey(command.key) ? 0 : unplugged();
+    case Verb::Press: return simulator_.PressGKey(command.key) ? 0 : unplugged();
+    case Verb::Release: return simulator_.ReleaseGKey(command.key) ? 0 : unplugged();
     case Verb::Tap:
-        if (!m_simulator.PressGKey(command.key)) return unplugged();
-        m_clock.Sleep(command.hold);
-        m_simulator.ReleaseGKey(command.key);
+        if (!simulator_.PressGKey(command.key)) return unplugged();
+        clock_.Sleep(command.hold);
+        simulator_.ReleaseGKey(command.key);
         return 0;
-    case Verb::Mode: return m_simulator.PressModeKey(command.number) ? 0 : unplugged();
-    case Verb::Record: return m_simulator.PressRecordKey(command.flag) ? 0 : unplugged();
-    case Verb::Bright: return m_simulator.PressBrightnessKey(static_cast<uint8_t>(command.number)) ? 0 : unplugged();
-    case Verb::Plug: m_simulator.Plug(); return 0;
-    case Verb::Unplug: m_simulator.Unplug(); return 0;
+    case Verb::Mode: return simulator_.PressModeKey(command.number) ? 0 : unplugged();
+    case Verb::Record: return simulator_.PressRecordKey(command.flag) ? 0 : unplugged();
+    case Verb::Bright: return simulator_.PressBrightnessKey(static_cast<uint8_t>(command.number)) ? 0 : unplugged();
+    case Verb::Plug: simulator_.Plug(); return 0;
+    case Verb::Unplug: simulator_.Unplug(); return 0;
     case Verb::Lock:
     case Verb::Unlock:
     case Verb::Connect:
@@ -77,15 +77,15 @@ int SimulatorEndpoint::Carry(const SimulatorCommand& command, const OutputFuncti
                                      : command.verb == Verb::Unlock  ? SessionChange::Unlock
                                      : command.verb == Verb::Connect ? SessionChange::ConsoleConnect
                                                                      : SessionChange::ConsoleDisconnect;
-        m_simulator.SendSessionChange(static_cast<uint32_t>(change));
+        simulator_.SendSessionChange(static_cast<uint32_t>(change));
         return 0;
     }
-    case Verb::State: output(RenderStateJson(m_simulator)); return 0;
+    case Verb::State: output(RenderStateJson(simulator_)); return 0;
     case Verb::Trace:
-        return command.flag ? FollowTrace(output) : (SendLines(m_simulator.Trace().Lines(), output) ? 0 : 1);
+        return command.flag ? FollowTrace(output) : (SendLines(simulator_.Trace().Lines(), output) ? 0 : 1);
     case Verb::Stop:
         output("q72-sim: stopping\n");
-        m_stop();
+        stop_();
         return 0;
     }
     return 2;
@@ -113,7 +113,7 @@ int SimulatorEndpoint::FollowTrace(const OutputFunction& output)
         std::deque<std::string> lines;
     } pending;
     std::vector<std::string> earlier;
-    const int follower = m_simulator.Trace().Follow(
+    const int follower = simulator_.Trace().Follow(
         [&pending](const std::string& line) {
             std::lock_guard lock(pending.mutex);
             pending.lines.push_back(line + "\n");
@@ -121,7 +121,7 @@ int SimulatorEndpoint::FollowTrace(const OutputFunction& output)
         },
         &earlier);
     if (!SendLines(earlier, output)) {
-        m_simulator.Trace().Unfollow(follower);
+        simulator_.Trace().Unfollow(follower);
         return 1;
     }
     // Ends when the reader goes away; an empty piece of output tells whether it is still there.
@@ -135,7 +135,7 @@ int SimulatorEndpoint::FollowTrace(const OutputFunction& output)
         }
         if (!output(text)) break;
     }
-    m_simulator.Trace().Unfollow(follower);
+    simulator_.Trace().Unfollow(follower);
     return 0;
 }
 

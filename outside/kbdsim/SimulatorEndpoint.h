@@ -28,9 +28,9 @@ private:
     int FollowTrace(const OutputFunction& output);
     static bool SendLines(const std::vector<std::string>& lines, const OutputFunction& output);
 
-    Simulator& m_simulator;
-    platform::Clock& m_clock;
-    std::function<void()> m_stop;
+    Simulator& simulator_;
+    platform::Clock& clock_;
+    std::function<void()> stop_;
 };
 
 }  // namespace q72

@@ -20,16 +20,16 @@ public:
     SimulatorPump& operator=(const SimulatorPump&) = delete;
 
     // Something new may be due earlier than the pump sleeps.
-    void Wake() { m_wake->Raise(); }
+    void Wake() { wake_->Raise(); }
 
 private:
     void Run(std::promise<void>& started);
 
-    Simulator& m_simulator;
-    platform::Clock& m_clock;
-    std::unique_ptr<platform::WakeSignal> m_wake;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_thread;
+    Simulator& simulator_;
+    platform::Clock& clock_;
+    std::unique_ptr<platform::WakeSignal> wake_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };
 
 }  // namespace q72

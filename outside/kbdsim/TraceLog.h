@@ -22,7 +22,7 @@ public:
     static constexpr size_t KeptLines = 100000;
     using Follower = std::function<void(const std::string& line)>;
 
-    explicit TraceLog(platform::Tick start) : m_start(start) {}
+    explicit TraceLog(platform::Tick start) : start_(start) {}
 
     // Adds "<ms> <text>" for time now.
     void Add(platform::Tick now, const std::string& text);
@@ -37,11 +37,11 @@ public:
     std::string Stamp(platform::Tick now) const;
 
 private:
-    const platform::Tick m_start;
-    mutable std::mutex m_mutex;
-    std::deque<std::string> m_lines;
-    std::map<int, Follower> m_followers;
-    int m_nextFollower = 1;
+    const platform::Tick start_;
+    mutable std::mutex mutex_;
+    std::deque<std::string> lines_;
+    std::map<int, Follower> followers_;
+    int nextFollower_ = 1;
 };
 
 }  // namespace q72

@@ -191,7 +191,7 @@ bool IsKnownType(std::uint32_t type)
 
 }  // namespace
 
-FileRegistry::FileRegistry(fs::path root) : m_root(std::move(root)) {}
+FileRegistry::FileRegistry(fs::path root) : root_(std::move(root)) {}
 
 fs::path FileRegistry::RootFromEnvironment()
 {
@@ -226,12 +226,12 @@ std::optional<fs::path> FindKeyFolder(const fs::path& root, const RegistryKeyPat
 
 bool FileRegistry::KeyExists(const RegistryKeyPath& key)
 {
-    return FindKeyFolder(m_root, key).has_value();
+    return FindKeyFolder(root_, key).has_value();
 }
 
 bool FileRegistry::CreateKey(const RegistryKeyPath& key)
 {
-    fs::path folder = HiveFolder(m_root, key.Hive);
+    fs::path folder = HiveFolder(root_, key.Hive);
     std::error_code error;
     fs::create_directories(folder, error);
     if (!IsFolder(folder)) return false;
@@ -253,7 +253,7 @@ bool FileRegistry::CreateKey(const RegistryKeyPath& key)
 
 std::optional<RegistryValue> FileRegistry::QueryValue(const RegistryKeyPath& key, std::string_view name)
 {
-    const auto folder = FindKeyFolder(m_root, key);
+    const auto folder = FindKeyFolder(root_, key);
     if (!folder) return std::nullopt;
     const auto file = FindEntry(*folder, name, NameKind::Value);
     if (!file) return std::nullopt;
@@ -318,7 +318,7 @@ bool SyncAll(const std::vector<PendingWrite>& pending)
 
 bool FileRegistry::SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes)
 {
-    const auto folder = FindKeyFolder(m_root, key);
+    const auto folder = FindKeyFolder(root_, key);
     if (!folder) return false;
     std::vector<PendingWrite> pending(writes.size());
     bool ready = true;
@@ -357,7 +357,7 @@ bool FileRegistry::SetValues(const RegistryKeyPath& key, std::span<const Registr
 std::vector<std::string> FileRegistry::ValueNames(const RegistryKeyPath& key)
 {
     std::vector<std::string> names;
-    if (const auto folder = FindKeyFolder(m_root, key)) {
+    if (const auto folder = FindKeyFolder(root_, key)) {
         for (auto& entry : ListEntries(*folder, NameKind::Value)) names.push_back(std::move(entry.Name));
     }
     return names;
@@ -366,7 +366,7 @@ std::vector<std::string> FileRegistry::ValueNames(const RegistryKeyPath& key)
 std::vector<std::string> FileRegistry::SubkeyNames(const RegistryKeyPath& key)
 {
     std::vector<std::string> names;
-    if (const auto folder = FindKeyFolder(m_root, key)) {
+    if (const auto folder = FindKeyFolder(root_, key)) {
         for (auto& entry : ListEntries(*folder, NameKind::Key)) names.push_back(std::move(entry.Name));
     }
     return names;

@@ -15,7 +15,7 @@ class FileRegistry final : public RegistryStore {
 public:
     explicit FileRegistry(std::filesystem::path root);
 
-    const std::filesystem::path& Root() const { return m_root; }
+    const std::filesystem::path& Root() const { return root_; }
 
     bool KeyExists(const RegistryKeyPath& key) override;
     bool CreateKey(const RegistryKeyPath& key) override;
@@ -31,7 +31,7 @@ public:
     static std::filesystem::path RootFromEnvironment();
 
 private:
-    std::filesystem::path m_root;
+    std::filesystem::path root_;
 };
 
 }  // namespace q72::platform

@@ -34,23 +34,23 @@ std::optional<std::filesystem::path> NoticeFolder()
 class SocketDeviceNotifications final : public DeviceNotifications {
 public:
     SocketDeviceNotifications(std::unique_ptr<LocalListener> listener, Receiver receiver)
-        : m_listener(std::move(listener)), m_receiver(std::move(receiver)), m_stop(Clock::System().CreateWakeSignal()),
-          m_thread([this] { Listen(); })
+        : listener_(std::move(listener)), receiver_(std::move(receiver)), stop_(Clock::System().CreateWakeSignal()),
+          thread_([this] { Listen(); })
     {}
 
     ~SocketDeviceNotifications() override
     {
-        m_stop->Raise();
-        m_thread.join();
+        stop_->Raise();
+        thread_.join();
     }
 
 private:
     void Listen()
     {
         for (;;) {
-            WatchedDescriptor listener{m_listener->Descriptor()};
-            if (m_stop->Wait(std::nullopt, std::span(&listener, 1)) == WakeReason::Raised) return;
-            auto socket = m_listener->Accept();
+            WatchedDescriptor listener{listener_->Descriptor()};
+            if (stop_->Wait(std::nullopt, std::span(&listener, 1)) == WakeReason::Raised) return;
+            auto socket = listener_->Accept();
             Frame frame;
             if (!socket || ReceiveFrame(*socket, frame, std::chrono::milliseconds(1000)) != Received::Frame ||
                 frame.kind != FrameKind::Notice)
@@ -58,15 +58,15 @@ private:
             DeviceNotice notice;
             notice.kind = frame.a == 1 ? DeviceNotice::Kind::SessionChange : DeviceNotice::Kind::DeviceChange;
             notice.sessionCode = frame.b;
-            m_receiver(notice);
+            receiver_(notice);
         }
     }
 
-    std::unique_ptr<LocalListener> m_listener;
-    Receiver m_receiver;
+    std::unique_ptr<LocalListener> listener_;
+    Receiver receiver_;
     // Wakes the listener to stop; otherwise it sleeps until a notice comes.
-    std::unique_ptr<WakeSignal> m_stop;
-    std::thread m_thread;
+    std::unique_ptr<WakeSignal> stop_;
+    std::thread thread_;
 };
 
 }  // namespace

@@ -27,15 +27,15 @@ public:
 private:
     void ReadFrames();
 
-    std::unique_ptr<LocalSocket> m_socket;
+    std::unique_ptr<LocalSocket> socket_;
     // Wakes the reader to stop; otherwise it sleeps until the endpoint writes.
-    std::unique_ptr<WakeSignal> m_stop = Clock::System().CreateWakeSignal();
-    std::mutex m_requestMutex;  // one request at a time, as on a synchronous handle
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<driverwire::Frame> m_reply;
-    bool m_closed = false;
-    std::thread m_reader;
+    std::unique_ptr<WakeSignal> stop_ = Clock::System().CreateWakeSignal();
+    std::mutex requestMutex_;  // one request at a time, as on a synchronous handle
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<driverwire::Frame> reply_;
+    bool closed_ = false;
+    std::thread reader_;
 };
 
 }  // namespace q72::platform

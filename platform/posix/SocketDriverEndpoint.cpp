@@ -56,21 +56,21 @@ std::unique_ptr<DriverEndpoint> DriverEndpoint::Start(std::string_view devicePat
 }
 
 SocketDriverEndpoint::SocketDriverEndpoint(std::unique_ptr<LocalListener> listener, DriverEndpointHandler& handler)
-    : m_listener(std::move(listener)), m_handler(handler), m_acceptThread([this] { Accept(); })
+    : listener_(std::move(listener)), handler_(handler), acceptThread_([this] { Accept(); })
 {}
 
 SocketDriverEndpoint::~SocketDriverEndpoint()
 {
-    m_stopping = true;
-    m_acceptThread.join();
-    std::lock_guard lock(m_mutex);
-    for (ClientThread& client : m_clientThreads) client.thread.join();
+    stopping_ = true;
+    acceptThread_.join();
+    std::lock_guard lock(mutex_);
+    for (ClientThread& client : clientThreads_) client.thread.join();
 }
 
 void SocketDriverEndpoint::JoinFinished()
 {
-    std::lock_guard lock(m_mutex);
-    m_clientThreads.remove_if([](ClientThread& client) {
+    std::lock_guard lock(mutex_);
+    clientThreads_.remove_if([](ClientThread& client) {
         if (!*client.finished) return false;
         client.thread.join();
         return true;
@@ -79,20 +79,20 @@ void SocketDriverEndpoint::JoinFinished()
 
 void SocketDriverEndpoint::Accept()
 {
-    while (!m_stopping) {
+    while (!stopping_) {
         JoinFinished();
-        pollfd polled{m_listener->Descriptor(), POLLIN, 0};
+        pollfd polled{listener_->Descriptor(), POLLIN, 0};
         if (poll(&polled, 1, static_cast<int>(PollSlice.count())) <= 0) continue;
-        auto socket = m_listener->Accept();
+        auto socket = listener_->Accept();
         if (!socket) continue;
         auto client = std::make_shared<Client>();
         client->socket = std::move(socket);
         auto finished = std::make_shared<std::atomic<bool>>(false);
-        std::lock_guard lock(m_mutex);
-        m_clientThreads.push_back({finished, std::thread([this, client, finished] {
-                                       Serve(client);
-                                       *finished = true;
-                                   })});
+        std::lock_guard lock(mutex_);
+        clientThreads_.push_back({finished, std::thread([this, client, finished] {
+                                      Serve(client);
+                                      *finished = true;
+                                  })});
     }
 }
 
@@ -100,7 +100,7 @@ void SocketDriverEndpoint::Serve(std::shared_ptr<Client> client)
 {
     Frame hello;
     Received received = Received::Timeout;
-    for (int slice = 0; slice < 50 && received == Received::Timeout && !m_stopping; ++slice)
+    for (int slice = 0; slice < 50 && received == Received::Timeout && !stopping_; ++slice)
         received = ReceiveFrame(*client->socket, hello, PollSlice);
     if (received != Received::Frame || hello.kind != FrameKind::Hello) return;
     switch (static_cast<Role>(hello.a)) {
@@ -108,7 +108,7 @@ void SocketDriverEndpoint::Serve(std::shared_ptr<Client> client)
     case Role::Command: {
         Frame command;
         received = Received::Timeout;
-        while (received == Received::Timeout && !m_stopping)
+        while (received == Received::Timeout && !stopping_)
             received = ReceiveFrame(*client->socket, command, PollSlice);
         if (received == Received::Frame && command.kind == FrameKind::Command) ServeCommand(client, command.payload);
         return;
@@ -120,33 +120,33 @@ void SocketDriverEndpoint::Serve(std::shared_ptr<Client> client)
 void SocketDriverEndpoint::ServeDevice(const std::shared_ptr<Client>& client)
 {
     std::weak_ptr<Client> weak = client;
-    const auto connection = m_handler.Opened([weak](uint32_t handle) {
+    const auto connection = handler_.Opened([weak](uint32_t handle) {
         if (auto alive = weak.lock()) alive->Send(FrameKind::Signal, handle);
     });
     Frame frame;
-    while (!m_stopping) {
+    while (!stopping_) {
         const Received received = ReceiveFrame(*client->socket, frame, PollSlice);
         if (received == Received::Timeout) continue;
-        if (received == Received::Closed || frame.kind != FrameKind::Request || m_stopping) break;
-        const auto output = m_handler.Control(connection, frame.a, frame.payload, frame.b);
+        if (received == Received::Closed || frame.kind != FrameKind::Request || stopping_) break;
+        const auto output = handler_.Control(connection, frame.a, frame.payload, frame.b);
         if (!client->Send(FrameKind::Reply, output ? 1 : 0, 0,
                           output ? std::span<const uint8_t>(*output) : std::span<const uint8_t>()))
             break;
     }
-    m_handler.Closed(connection);
+    handler_.Closed(connection);
 }
 
 void SocketDriverEndpoint::ServeCommand(const std::shared_ptr<Client>& client, const std::vector<uint8_t>& arguments)
 {
-    const int status = m_handler.Command(SplitArguments(arguments), [this, &client](std::string_view text) {
-        return !m_stopping && client->Send(FrameKind::Output, 0, 0, TextBytes(text));
+    const int status = handler_.Command(SplitArguments(arguments), [this, &client](std::string_view text) {
+        return !stopping_ && client->Send(FrameKind::Output, 0, 0, TextBytes(text));
     });
     client->Send(FrameKind::Exit, static_cast<uint32_t>(status));
 }
 
 void SocketDriverEndpoint::ServeIdentity(Client& client)
 {
-    const auto identity = m_handler.Identity();
+    const auto identity = handler_.Identity();
     if (!identity) {
         client.Send(FrameKind::Identity, 0);
         return;

@@ -26,18 +26,18 @@ private:
     void ServeCommand(const std::shared_ptr<Client>& client, const std::vector<uint8_t>& arguments);
     void ServeIdentity(Client& client);
 
-    std::unique_ptr<LocalListener> m_listener;
-    DriverEndpointHandler& m_handler;
-    std::atomic<bool> m_stopping{false};
+    std::unique_ptr<LocalListener> listener_;
+    DriverEndpointHandler& handler_;
+    std::atomic<bool> stopping_{false};
     struct ClientThread {
         std::shared_ptr<std::atomic<bool>> finished;
         std::thread thread;
     };
     void JoinFinished();
 
-    std::mutex m_mutex;
-    std::list<ClientThread> m_clientThreads;
-    std::thread m_acceptThread;
+    std::mutex mutex_;
+    std::list<ClientThread> clientThreads_;
+    std::thread acceptThread_;
 };
 
 // The devices behind the running endpoints that report a HID identity, by

@@ -14,14 +14,14 @@ struct MemoryRegistry::Node {
 
 MemoryRegistry::MemoryRegistry()
 {
-    for (auto& hive : m_hives) hive = std::make_unique<Node>();
+    for (auto& hive : hives_) hive = std::make_unique<Node>();
 }
 
 MemoryRegistry::~MemoryRegistry() = default;
 
 MemoryRegistry::Node* MemoryRegistry::Find(const RegistryKeyPath& key)
 {
-    Node* node = m_hives[key.Hive == RegistryHive::CurrentUser ? 0 : 1].get();
+    Node* node = hives_[key.Hive == RegistryHive::CurrentUser ? 0 : 1].get();
     for (const auto& subkey : key.Subkeys) {
         const auto child = node->Children.find(FoldRegistryName(subkey));
         if (child == node->Children.end()) return nullptr;
@@ -32,14 +32,14 @@ MemoryRegistry::Node* MemoryRegistry::Find(const RegistryKeyPath& key)
 
 bool MemoryRegistry::KeyExists(const RegistryKeyPath& key)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     return Find(key) != nullptr;
 }
 
 bool MemoryRegistry::CreateKey(const RegistryKeyPath& key)
 {
-    std::lock_guard lock(m_mutex);
-    Node* node = m_hives[key.Hive == RegistryHive::CurrentUser ? 0 : 1].get();
+    std::lock_guard lock(mutex_);
+    Node* node = hives_[key.Hive == RegistryHive::CurrentUser ? 0 : 1].get();
     for (const auto& subkey : key.Subkeys) {
         auto& child = node->Children[FoldRegistryName(subkey)];
         if (!child) {
@@ -53,7 +53,7 @@ bool MemoryRegistry::CreateKey(const RegistryKeyPath& key)
 
 std::optional<RegistryValue> MemoryRegistry::QueryValue(const RegistryKeyPath& key, std::string_view name)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     const Node* node = Find(key);
     if (!node) return std::nullopt;
     const auto value = node->Values.find(FoldRegistryName(name));
@@ -64,7 +64,7 @@ std::optional<RegistryValue> MemoryRegistry::QueryValue(const RegistryKeyPath& k
 bool MemoryRegistry::SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
                               std::span<const std::uint8_t> data)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     Node* node = Find(key);
     if (!node) return false;
     auto& slot = node->Values[FoldRegistryName(name)];
@@ -75,7 +75,7 @@ bool MemoryRegistry::SetValue(const RegistryKeyPath& key, std::string_view name,
 
 std::vector<std::string> MemoryRegistry::ValueNames(const RegistryKeyPath& key)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     if (const Node* node = Find(key)) {
         for (const auto& [folded, value] : node->Values) names.push_back(value.Name);
@@ -85,7 +85,7 @@ std::vector<std::string> MemoryRegistry::ValueNames(const RegistryKeyPath& key)
 
 std::vector<std::string> MemoryRegistry::SubkeyNames(const RegistryKeyPath& key)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     if (const Node* node = Find(key)) {
         for (const auto& [folded, child] : node->Children) names.push_back(child->Name);

@@ -26,8 +26,8 @@ private:
     struct Node;
     Node* Find(const RegistryKeyPath& key);
 
-    std::mutex m_mutex;
-    std::unique_ptr<Node> m_hives[2];
+    std::mutex mutex_;
+    std::unique_ptr<Node> hives_[2];
 };
 
 // Puts a store in place of the process-wide registry for the life of the object.

@@ -32,7 +32,7 @@ constexpr const char* Usage = "usage: q72reg query KEY [VALUE] [--raw]\n"
 class Command {
 public:
     Command(platform::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err)
-        : m_store(store), m_in(in), m_out(out), m_err(err)
+        : store_(store), in_(in), out_(out), err_(err)
     {}
 
     int Run(const std::vector<std::string>& args)
@@ -45,7 +45,7 @@ public:
         if (verb == "export") return rest.size() == 2 ? Export(rest[0], rest[1]) : Misuse("export needs KEY and FILE");
         if (verb == "import") return rest.size() == 1 ? Import(rest[0]) : Misuse("import needs FILE");
         if (verb == "help" || verb == "--help" || verb == "-h") {
-            m_out << Usage;
+            out_ << Usage;
             return Done;
         }
         return Misuse("unknown command \"" + verb + "\"");
@@ -54,13 +54,13 @@ public:
 private:
     int Misuse(const std::string& message)
     {
-        m_err << "q72reg: " << message << "\n" << Usage;
+        err_ << "q72reg: " << message << "\n" << Usage;
         return Misused;
     }
 
     int Fail(const std::string& message)
     {
-        m_err << "q72reg: " << message << "\n";
+        err_ << "q72reg: " << message << "\n";
         return Failed;
     }
 
@@ -68,18 +68,18 @@ private:
     std::optional<RegistryKey> Open(const std::string& path)
     {
         if (!platform::RegistryKeyPath::Parse(path)) {
-            m_err << "q72reg: not a key of HKCU or HKLM: " << path << "\n";
+            err_ << "q72reg: not a key of HKCU or HKLM: " << path << "\n";
             return std::nullopt;
         }
-        auto key = platform::OpenKey(path, m_store);
-        if (!key) m_err << "q72reg: key not found: " << path << "\n";
+        auto key = platform::OpenKey(path, store_);
+        if (!key) err_ << "q72reg: key not found: " << path << "\n";
         return key;
     }
 
     void PrintValue(const std::string& name, const platform::RegistryValue& value)
     {
-        m_out << "    " << (name.empty() ? "(Default)" : name) << "    " << TypeName(value.Type) << "    "
-              << DescribeData(value) << "\n";
+        out_ << "    " << (name.empty() ? "(Default)" : name) << "    " << TypeName(value.Type) << "    "
+             << DescribeData(value) << "\n";
     }
 
     int Query(const std::vector<std::string>& args)
@@ -91,22 +91,22 @@ private:
         const auto key = Open(args[0]);
         if (!key) return Failed;
         if (count == 1) {
-            m_out << key->Path().ToString() << "\n";
+            out_ << key->Path().ToString() << "\n";
             for (const auto& name : key->ValueNames()) {
                 if (const auto value = key->Query(name)) PrintValue(name, *value);
             }
-            for (const auto& name : key->SubkeyNames()) m_out << "\n" << key->Path().Child(name).ToString() << "\n";
+            for (const auto& name : key->SubkeyNames()) out_ << "\n" << key->Path().Child(name).ToString() << "\n";
             return Done;
         }
         const auto value = key->Query(args[1]);
         if (!value) return Fail("value not found: " + args[1]);
         if (raw) {
-            m_out.write(reinterpret_cast<const char*>(value->Data.data()),
-                        static_cast<std::streamsize>(value->Data.size()));
-            m_out.flush();
-            return m_out ? Done : Fail("could not write the value to standard output");
+            out_.write(reinterpret_cast<const char*>(value->Data.data()),
+                       static_cast<std::streamsize>(value->Data.size()));
+            out_.flush();
+            return out_ ? Done : Fail("could not write the value to standard output");
         }
-        m_out << key->Path().ToString() << "\n";
+        out_ << key->Path().ToString() << "\n";
         PrintValue(args[1], *value);
         return Done;
     }
@@ -130,8 +130,8 @@ private:
             value = platform::RegistryValue{RegistryType::String, platform::StringValueBytes(Utf8ToUtf16(data))};
         } else if (type == "binary" && data == "--raw") {
             value = platform::RegistryValue{RegistryType::Binary,
-                                            {std::istreambuf_iterator<char>(m_in), std::istreambuf_iterator<char>()}};
-            if (m_in.bad()) return Fail("could not read standard input");
+                                            {std::istreambuf_iterator<char>(in_), std::istreambuf_iterator<char>()}};
+            if (in_.bad()) return Fail("could not read standard input");
         } else if (type == "binary") {
             auto bytes = ParseHex(data);
             if (!bytes) return Misuse("not hex bytes: " + data);
@@ -140,7 +140,7 @@ private:
             return Misuse("type must be dword, sz or binary, not \"" + type + "\"");
         }
 
-        auto key = platform::CreateKey(path, m_store);
+        auto key = platform::CreateKey(path, store_);
         if (!key) return Fail("could not create key: " + path);
         if (!key->Set(name, value.Type, value.Data)) return Fail("could not write value: " + name);
         return Done;
@@ -168,7 +168,7 @@ private:
         if (const auto* error = std::get_if<RegFileError>(&parsed))
             return Fail(file + ":" + std::to_string(error->Line) + ": " + error->Message + "; nothing imported");
         for (const auto& entry : std::get<std::vector<RegFileKey>>(parsed)) {
-            auto key = platform::CreateKey(entry.Path.ToString(), m_store);
+            auto key = platform::CreateKey(entry.Path.ToString(), store_);
             if (!key) return Fail("could not create key: " + entry.Path.ToString());
             for (const auto& value : entry.Values) {
                 if (!key->Set(value.Name, value.Value.Type, value.Value.Data))
@@ -178,10 +178,10 @@ private:
         return Done;
     }
 
-    platform::RegistryStore& m_store;
-    std::istream& m_in;
-    std::ostream& m_out;
-    std::ostream& m_err;
+    platform::RegistryStore& store_;
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
 };
 
 }  // namespace

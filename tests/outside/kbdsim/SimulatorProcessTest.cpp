@@ -49,28 +49,28 @@ class NoticeCollector {
 public:
     void Add(const platform::DeviceNotice& notice)
     {
-        std::lock_guard lock(m_mutex);
-        m_notices.push_back(notice);
-        m_added.notify_all();
+        std::lock_guard lock(mutex_);
+        notices_.push_back(notice);
+        added_.notify_all();
     }
     std::optional<platform::DeviceNotice> Next()
     {
-        std::unique_lock lock(m_mutex);
-        if (!m_added.wait_for(lock, 5s, [this] { return !m_notices.empty(); })) return std::nullopt;
-        auto notice = m_notices.front();
-        m_notices.pop_front();
+        std::unique_lock lock(mutex_);
+        if (!added_.wait_for(lock, 5s, [this] { return !notices_.empty(); })) return std::nullopt;
+        auto notice = notices_.front();
+        notices_.pop_front();
         return notice;
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_added;
-    std::deque<platform::DeviceNotice> m_notices;
+    std::mutex mutex_;
+    std::condition_variable added_;
+    std::deque<platform::DeviceNotice> notices_;
 };
 
 class SimulatorProcess : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("Q72_RUNTIME_DIR", m_runtime.c_str(), 1); }
+    void SetUp() override { setenv("Q72_RUNTIME_DIR", runtime_.c_str(), 1); }
     void TearDown() override
     {
         Sim("stop");
@@ -100,8 +100,8 @@ protected:
         return code;
     }
 
-    test::TemporaryFolder m_folder{"q72-kbdsim"};
-    const std::filesystem::path m_runtime = m_folder.Path();
+    test::TemporaryFolder folder_{"q72-kbdsim"};
+    const std::filesystem::path runtime_ = folder_.Path();
 };
 
 TEST_F(SimulatorProcess, WithoutASimulatorTheDriverIsNotInstalled)
@@ -120,7 +120,7 @@ TEST_F(SimulatorProcess, AHostOpensRegistersReceivesKeysAndCommandsTheKeyboard)
     ASSERT_NE(notifications, nullptr);
 
     // What hardware playback types also goes to the desktop, here to a trace file.
-    const std::string typedPath = (m_runtime / "typed.txt").string();
+    const std::string typedPath = (runtime_ / "typed.txt").string();
     setenv("VELMORA_INJECTOR", ("trace:" + typedPath).c_str(), 1);
     ASSERT_EQ(Sim("start --version 0x0107 --busy 0 --type").status, 0);
     unsetenv("VELMORA_INJECTOR");

@@ -22,20 +22,20 @@ void WriteFile(const fs::path& path, const std::string& bytes)
 
 class FileRegistryTest : public testing::Test {
 protected:
-    fs::path Root() const { return m_folder.Path() / "registry"; }
+    fs::path Root() const { return folder_.Path() / "registry"; }
     fs::path SettingsFolder() const { return Root() / "HKCU" / "SOFTWARE" / "Velmora" / "GamingDevice" / "Q72"; }
 
-    test::TemporaryFolder m_folder{"q72-registry"};
-    FileRegistry m_store{Root()};
+    test::TemporaryFolder folder_{"q72-registry"};
+    FileRegistry store_{Root()};
 };
 
 TEST_F(FileRegistryTest, OneFolderPerKeyAndOneFilePerValue)
 {
-    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->SetBinary("config", std::vector<std::uint8_t>(163612, 1)));
     ASSERT_TRUE(key->SetDword("a/b", 1));
-    ASSERT_TRUE(CreateKey("HKLM\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store));
+    ASSERT_TRUE(CreateKey("HKLM\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_));
 
     EXPECT_TRUE(fs::is_regular_file(SettingsFolder() / "config.value"));
     EXPECT_EQ(fs::file_size(SettingsFolder() / "config.value"), 163612u + 8);
@@ -50,7 +50,7 @@ TEST_F(FileRegistryTest, OneFolderPerKeyAndOneFilePerValue)
 
 TEST_F(FileRegistryTest, AnotherStoreOnTheSameRootSeesTheValues)
 {
-    ASSERT_TRUE(CreateKey("HKCU\\SOFTWARE\\Velmora", m_store)->SetDword("Light", 3));
+    ASSERT_TRUE(CreateKey("HKCU\\SOFTWARE\\Velmora", store_)->SetDword("Light", 3));
     FileRegistry other(Root());
     std::uint32_t light = 0;
     EXPECT_TRUE(OpenKey("hkcu\\software\\velmora", other)->ReadDword("light", light));
@@ -59,7 +59,7 @@ TEST_F(FileRegistryTest, AnotherStoreOnTheSameRootSeesTheValues)
 
 TEST_F(FileRegistryTest, ForeignOrDamagedFilesAreNotValues)
 {
-    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_);
     ASSERT_TRUE(key->SetDword("good", 42));
     const std::string dword = std::string("\x01\x00\x00\x00", 4);
     WriteFile(SettingsFolder() / "empty.value", "");
@@ -91,14 +91,14 @@ TEST_F(FileRegistryTest, AKeyThatCannotBeCreatedFailsCleanly)
 {
     fs::create_directories(Root() / "HKCU");
     WriteFile(Root() / "HKCU" / "SOFTWARE", "a file where a key should be");
-    EXPECT_FALSE(CreateKey("HKCU\\SOFTWARE\\Velmora", m_store));
-    EXPECT_FALSE(OpenKey("HKCU\\SOFTWARE", m_store));
-    EXPECT_FALSE(CreateKey(std::string("HKCU\\") + std::string(300, 'k'), m_store));
+    EXPECT_FALSE(CreateKey("HKCU\\SOFTWARE\\Velmora", store_));
+    EXPECT_FALSE(OpenKey("HKCU\\SOFTWARE", store_));
+    EXPECT_FALSE(CreateKey(std::string("HKCU\\") + std::string(300, 'k'), store_));
 }
 
 TEST_F(FileRegistryTest, ABatchWithAValueThatCannotBeStoredChangesNothing)
 {
-    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_);
     ASSERT_TRUE(key->SetDword("currentmode", 2));
     const auto mode = DwordValueBytes(1);
     const std::string tooLong(300, 'v');
@@ -146,7 +146,7 @@ TEST_F(FileRegistryTest, RootComesFromTheEnvironment)
 
 TEST_F(FileRegistryTest, AReaderNeverSeesHalfAValue)
 {
-    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", m_store);
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_);
     ASSERT_TRUE(key->SetBinary("1", std::vector<std::uint8_t>(350784, 0)));
     std::atomic<bool> done{false};
     std::thread writer([&] {

@@ -32,14 +32,14 @@ const Backend Backends[] = {
 
 class RegistryStoreTest : public testing::TestWithParam<Backend> {
 protected:
-    RegistryStoreTest() : m_store(GetParam().Make(m_folder.Path())) {}
+    RegistryStoreTest() : store_(GetParam().Make(folder_.Path())) {}
 
-    RegistryStore& Store() { return *m_store; }
+    RegistryStore& Store() { return *store_; }
     RegistryKey Settings() { return *CreateKey(q72::platform::Settings, Store()); }
 
 private:
-    test::TemporaryFolder m_folder{"q72-registry"};
-    std::unique_ptr<RegistryStore> m_store;
+    test::TemporaryFolder folder_{"q72-registry"};
+    std::unique_ptr<RegistryStore> store_;
 };
 
 TEST_P(RegistryStoreTest, KeysOpenOnlyOnceCreatedAndWithoutRegardToCase)

@@ -29,7 +29,7 @@ protected:
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunQ72Reg(args, m_store, in, out, err);
+        const int status = RunQ72Reg(args, store_, in, out, err);
         return {status, out.str(), err.str()};
     }
 
@@ -39,7 +39,7 @@ protected:
                (std::string("q72reg-") + std::to_string(::getpid()) + "-" + name);
     }
 
-    platform::MemoryRegistry m_store;
+    platform::MemoryRegistry store_;
 };
 
 TEST_F(Q72RegTest, SetThenQueryEachType)
@@ -110,12 +110,12 @@ TEST_F(Q72RegTest, BadCommandLinesGiveOneClearLineAndChangeNothing)
         EXPECT_EQ(result.Status, c.Status) << c.Message;
         EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), c.Message);
     }
-    EXPECT_FALSE(platform::OpenKey(Settings, m_store));
+    EXPECT_FALSE(platform::OpenKey(Settings, store_));
 }
 
 TEST_F(Q72RegTest, ExportThenImportRestoresEveryValueAndSubkey)
 {
-    auto key = platform::CreateKey(Settings, m_store);
+    auto key = platform::CreateKey(Settings, store_);
     std::vector<std::uint8_t> config(163612);
     for (std::size_t i = 0; i < config.size(); ++i) config[i] = static_cast<std::uint8_t>(i % 251);
     key->SetBinary("config", config);
@@ -128,7 +128,7 @@ TEST_F(Q72RegTest, ExportThenImportRestoresEveryValueAndSubkey)
     key->Set("odd string", RegistryType::String, std::vector<std::uint8_t>{'a', 0, 'b'});
     key->Set("line\nbreak text", RegistryType::String, platform::StringValueBytes(u"two\nlines"));
     key->CreateSubkey("Device A")->SetString("Name", u"Ä keyboard");
-    platform::CreateKey("HKCU\\SOFTWARE\\Velmora\\Elsewhere", m_store)->SetDword("x", 1);
+    platform::CreateKey("HKCU\\SOFTWARE\\Velmora\\Elsewhere", store_)->SetDword("x", 1);
 
     const auto file = TemporaryFile("export.reg");
     // Names with line breaks cannot be written in the file; export says so and writes nothing.
@@ -165,7 +165,7 @@ TEST_F(Q72RegTest, ExportThenImportRestoresEveryValueAndSubkey)
     const auto imported = Run({"import", file.string()});
     EXPECT_EQ(imported.Status, 0) << imported.Err;
     std::filesystem::remove(file);
-    const auto target = platform::OpenKey(Settings, m_store);
+    const auto target = platform::OpenKey(Settings, store_);
     for (const auto& name : platform::OpenKey(Settings, source)->ValueNames()) {
         const auto want = platform::OpenKey(Settings, source)->Query(name);
         const auto got = target->Query(name);
@@ -200,7 +200,7 @@ TEST_F(Q72RegTest, AMalformedImportFileImportsNothing)
         EXPECT_EQ(result.Status, 1) << c.Text;
         EXPECT_NE(result.Err.find(c.Error), std::string::npos) << result.Err;
         EXPECT_NE(result.Err.find("nothing imported"), std::string::npos) << result.Err;
-        EXPECT_FALSE(platform::OpenKey("HKCU\\A", m_store)) << c.Text;
+        EXPECT_FALSE(platform::OpenKey("HKCU\\A", store_)) << c.Text;
     }
     // Continuation lines, comments, CRLF and a byte-order mark are all fine.
     std::ofstream(file, std::ios::binary | std::ios::trunc)
@@ -208,7 +208,7 @@ TEST_F(Q72RegTest, AMalformedImportFileImportsNothing)
            "02,03\r\n";
     EXPECT_EQ(Run({"import", file.string()}).Status, 0);
     std::filesystem::remove(file);
-    EXPECT_EQ(platform::OpenKey("HKLM\\A", m_store)->Query("v")->Data, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(platform::OpenKey("HKLM\\A", store_)->Query("v")->Data, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 }  // namespace
