@@ -41,18 +41,27 @@ function(q72_add_benchmark)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# q72_add_library(NAME name DIRS dir ... [LIBS lib ...])
+# q72_add_library(NAME name [SHARED] DIRS dir ... [LIBS lib ...])
 # A library made of every .cpp in the given folders (relative to the current
 # source folder), so that adding a file needs no edit here. The repository root
 # is the include root: #include "platform/Registry.h".
+# SHARED is for a library whose state must exist once per process, also when a
+# program loads a plug-in that uses it too; it is installed beside the programs.
 function(q72_add_library)
-  cmake_parse_arguments(L "" "NAME" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(L "SHARED" "NAME" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS L_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  if(sources)
+  if(sources AND L_SHARED)
+    add_library(${L_NAME} SHARED ${sources})
+    target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+    # Calls inside the library need not go through its exported table.
+    target_compile_options(${L_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
+    install(TARGETS ${L_NAME} LIBRARY DESTINATION .)
+  elseif(sources)
     add_library(${L_NAME} STATIC ${sources})
     target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})

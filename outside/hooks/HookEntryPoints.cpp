@@ -4,20 +4,12 @@
 
 #include "common/MessageCatalogue.h"
 #include "outside/hooks/KeyHook.h"
-#include "platform/Messages.h"
-
-namespace q72::platform {
-// The loading program's own message service: the hook must post into the
-// program's window table, not into a copy of its own. Weak, so that a program
-// that does not export it loads the library and simply gets no key events.
-[[gnu::weak]] bool PostMessage(WindowHandle window, MessageId id, WParam w, LParam l);
-}  // namespace q72::platform
+#include "platform/Messaging.h"
 
 namespace {
 
 bool PostHookKey(std::uint64_t window, std::uint8_t virtualKey, std::uint32_t flags)
 {
-    if (&q72::platform::PostMessage == nullptr) return false;
     return q72::platform::PostMessage(q72::platform::WindowHandle(window), q72::message::HookKeyEvent, virtualKey,
                                       flags);
 }
