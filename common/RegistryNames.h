@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 // Where the shared settings live in the registry store: the keys and every value name.
@@ -33,6 +34,14 @@ inline constexpr std::string_view WarnDelBtn = "warndelbtn";    // REG_DWORD
 inline constexpr std::string_view WarnDelPro = "warndelpro";    // REG_DWORD
 inline constexpr std::string_view WarnHwPb = "warnhwpb";        // REG_DWORD
 inline constexpr std::string_view Display = "Display";          // REG_DWORD, missing counts as 1
+
+// Every name above that the settings key uses for something other than a profile's
+// image. A profile entry may not name one of them: its image would overwrite it.
+inline constexpr std::array SettingsValueNames{
+    Config,         CurrentProfile, CurrentMode, DevicePlug, Light,       TmpMacroEvent, TmpMacroButtonId,
+    TmpMacroModeId, TmpMacroIndex,  PreConfig,   OldProfile, PreGKeyInfo, LastSaveTo,    GKeyPath,
+    ProfilePath,    WarnDelBtn,     WarnDelPro,  WarnHwPb,   Display,
+};
 
 // Under FamilyKey.
 inline constexpr std::string_view DisableTray = "DisableTray";  // REG_DWORD

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/MessageCatalogue.h"
-#include "common/RecordBytes.h"
 #include "common/RegistryNames.h"
+#include "common/SettingsStore.h"
 #include "common/Utf16.h"
 #include "platform/Desktop.h"
 #include "platform/KeyboardLayout.h"
@@ -88,8 +88,7 @@ public:
     {
         const auto key = platform::OpenKey(SettingsKey, parts_.Registry);
         if (!key) return false;
-        const std::string name = Utf16ToUtf8(ReadTextField(parts_.State.Directory.Entries[profile].ValueName));
-        key->ReadInto(name, platform::RegistryType::Binary, WritableBytesOf(image));
+        ReadImage(*key, parts_.State.Directory.Entries[profile], image);
         return true;
     }
     const ProfileDirectory& Directory() const override { return parts_.State.Directory; }

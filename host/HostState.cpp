@@ -1,6 +1,6 @@
 #include "host/HostState.h"
 
-#include <algorithm>
+#include "common/SettingsStore.h"
 
 namespace q72 {
 
@@ -12,7 +12,7 @@ KeyRecord HostState::CopyRecord(int mode, std::size_t key) const
 
 std::size_t HostState::ProfilesInUse() const
 {
-    return std::min<std::size_t>(Directory.ProfileCount, ProfileEntryCapacity);
+    return q72::ProfilesInUse(Directory);
 }
 
 }  // namespace q72

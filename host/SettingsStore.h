@@ -1,7 +1,9 @@
 #pragma once
 // The device host's side of the registry store: loading the directory, the
 // active profile and mode and the active image into HostState (creating the
-// first-run defaults), and writing back the few values the host owns. Every
+// first-run defaults), and writing back the few values the host owns. The
+// values are read and written by the same code as on the settings side
+// (common/SettingsStore.h). Every
 // operation opens the settings key, does its work and lets it go; a failed
 // open skips the operation, a failed read keeps what was in memory, a failed
 // write is ignored.
