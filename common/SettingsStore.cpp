@@ -18,8 +18,9 @@ std::size_t ProfilesInUse(const ProfileDirectory& directory)
 
 bool IsReservedValueName(std::string_view name)
 {
-    return std::ranges::any_of(RegistryValues::SettingsValueNames,
-                               [name](std::string_view reserved) { return platform::RegistryNamesEqual(name, reserved); });
+    return std::ranges::any_of(RegistryValues::SettingsValueNames, [name](std::string_view reserved) {
+        return platform::RegistryNamesEqual(name, reserved);
+    });
 }
 
 std::optional<std::string> ImageValueName(const ProfileEntry& entry)
@@ -37,11 +38,10 @@ std::optional<std::size_t> FirstEntryWithReservedName(const ProfileDirectory& di
     return std::nullopt;
 }
 
-std::string NewImageValueName(const ProfileDirectory& directory)
+std::string AllocateValueName(const ProfileDirectory& directory)
 {
-    // At most ProfileEntryCapacity names are in use, so one of the first
-    // ProfileEntryCapacity + 1 numbers is free.
-    for (std::size_t number = 1;; ++number) {
+    // At most ProfileEntryCapacity names are in use, so the loop ends.
+    for (std::size_t number = directory.ProfileCount;; ++number) {
         std::string name = std::to_string(number);
         bool used = false;
         for (std::size_t index = 0; index < ProfilesInUse(directory) && !used; ++index) {

@@ -34,9 +34,9 @@ std::optional<std::string> ImageValueName(const ProfileEntry& entry);
 // The first entry in use that names a reserved value, for tools that report it.
 std::optional<std::size_t> FirstEntryWithReservedName(const ProfileDirectory& directory);
 
-// A name for a new profile's image: the smallest number that no entry in use
-// names, so it is never a reserved name either.
-std::string NewImageValueName(const ProfileDirectory& directory);
+// A name for a new profile's image: counting up from the number of profiles,
+// the first number that no entry in use names. Numbers are never reserved names.
+std::string AllocateValueName(const ProfileDirectory& directory);
 
 void ReadDirectory(const platform::RegistryKey& key, ProfileDirectory& directory);
 void ReadSelection(const platform::RegistryKey& key, std::uint32_t& profile, std::uint32_t& mode);

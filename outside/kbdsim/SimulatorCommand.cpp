@@ -1,6 +1,7 @@
 #include "outside/kbdsim/SimulatorCommand.h"
 
-#include <charconv>
+#include "common/NumberText.h"
+
 #include <string_view>
 #include <type_traits>
 
@@ -12,16 +13,9 @@ using Verb = SimulatorCommand::Verb;
 
 std::optional<unsigned long> ParseNumber(std::string_view text, unsigned long maximum)
 {
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    unsigned long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > maximum)
-        return std::nullopt;
-    return value;
+    const auto value = ParseUnsignedNumber(text, maximum);
+    if (!value) return std::nullopt;
+    return static_cast<unsigned long>(*value);
 }
 
 // "G1".."G18" (either case) as the index 0..17.

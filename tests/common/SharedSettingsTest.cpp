@@ -1,7 +1,7 @@
+#include "common/SharedSettings.h"
 #include "common/RecordBytes.h"
 #include "common/RegistryNames.h"
 #include "common/SettingsStore.h"
-#include "common/SharedSettings.h"
 #include "platform/test/MemoryRegistry.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST_F(SharedSettingsTest, FirstRunWritesOneUnlitProfileAndTheUndoValuesOfItsClo
     EXPECT_EQ(ReadTextFieldUtf8(directory->Entries[0].ValueName), "1");
     EXPECT_EQ(directory->Entries[0].ModeLighting[2].color, 0);
     EXPECT_EQ(directory->Entries[0].ModeLighting[2].PulseSpeed, 0);
-    EXPECT_EQ(StoredImageByte("1", 0), 0);                   // ButtonID of G1
+    EXPECT_EQ(StoredImageByte("1", 0), 0);                  // ButtonID of G1
     EXPECT_EQ(StoredImageByte("1", sizeof(KeyRecord)), 1);  // ButtonID of G2
     EXPECT_EQ(Dword(RegistryValues::OldProfile), 0u);
     EXPECT_EQ(StoredDirectory(RegistryValues::PreConfig)->ProfileCount, 1u);
@@ -139,15 +139,15 @@ TEST_F(SharedSettingsTest, AnEntryNamingAReservedValueHasNoImageToReadOrWrite)
     EXPECT_FALSE(IsReservedValueName("configs"));
 }
 
-TEST_F(SharedSettingsTest, ANewImageNameIsFreeAndNeverReserved)
+TEST_F(SharedSettingsTest, ANewValueNameCountsUpFromTheProfileCountPastNamesInUse)
 {
     ASSERT_TRUE(LoadSettings(*settings, u"P", registry));
     AddProfile(u"B", "3", 0);
-    EXPECT_EQ(NewImageValueName(settings->Directory), "2");
-    AddProfile(u"C", "2", 0);
-    EXPECT_EQ(NewImageValueName(settings->Directory), "4");
+    EXPECT_EQ(AllocateValueName(settings->Directory), "2");
+    settings->Directory.ProfileCount = 3;  // a new entry, still without a name
+    EXPECT_EQ(AllocateValueName(settings->Directory), "4");
     settings->Directory.ProfileCount = 1;  // entries past the count do not hold their names
-    EXPECT_EQ(NewImageValueName(settings->Directory), "2");
+    EXPECT_EQ(AllocateValueName(settings->Directory), "2");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Thread.h"
 #include "platform/test/TestClock.h"
+#include "tests/support/MacroEvents.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,23 +20,6 @@
 #include <vector>
 
 namespace q72::test {
-
-inline MacroEvent Down(std::uint8_t vk)
-{
-    return {vk, 0, 1};
-}
-inline MacroEvent Up(std::uint8_t vk)
-{
-    return {vk, 0, 0};
-}
-inline MacroEvent Delay(std::uint16_t ms)
-{
-    return {0xFF, 0, ms};
-}
-inline MacroEvent Basic(std::uint8_t code)
-{
-    return {code, 0, 0};
-}
 
 KeyRecord MacroRecord(std::uint8_t key, LoopType loop, std::initializer_list<MacroEvent> events,
                       std::uint16_t fixDelay = 0, std::uint16_t loopNumber = 1);

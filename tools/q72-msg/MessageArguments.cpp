@@ -1,7 +1,9 @@
 #include "MessageArguments.h"
 
+#include "common/NumberText.h"
 #include <array>
-#include <charconv>
+
+#include <limits>
 #include <utility>
 
 namespace q72 {
@@ -29,40 +31,15 @@ constexpr std::array<std::pair<std::string_view, MessageId>, 16> StandardNames{{
     {"WM_APP", WM_APP},
 }};
 
-std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
-{
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace
 
 std::optional<std::int64_t> ParseParameter(std::string_view text)
 {
-    const bool negative = text.starts_with('-');
-    if (negative) {
-        text.remove_prefix(1);
-    }
-    auto magnitude = ParseUnsigned(text);
-    if (!magnitude) {
-        return std::nullopt;
-    }
-    if (negative) {
-        if (*magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1) {
-            return std::nullopt;
-        }
-        return static_cast<std::int64_t>(0 - *magnitude);
-    }
-    return static_cast<std::int64_t>(*magnitude);
+    if (text.starts_with('-')) return ParseSignedNumber(text);
+    // A parameter is a 64-bit word: 0xFFFFFFFFFFFFFFFF is -1.
+    const auto value = ParseUnsignedNumber(text);
+    if (!value) return std::nullopt;
+    return static_cast<std::int64_t>(*value);
 }
 
 std::optional<MessageId> ParseMessageNumber(std::string_view text)
@@ -72,10 +49,8 @@ std::optional<MessageId> ParseMessageNumber(std::string_view text)
             return id;
         }
     }
-    auto value = ParseUnsigned(text);
-    if (!value || *value > UINT32_MAX) {
-        return std::nullopt;
-    }
+    const auto value = ParseUnsignedNumber(text, std::numeric_limits<MessageId>::max());
+    if (!value) return std::nullopt;
     return static_cast<MessageId>(*value);
 }
 

@@ -1,10 +1,11 @@
 #include "tools/q72reg/ValueText.h"
 
+#include "common/NumberText.h"
 #include "common/Utf16.h"
 #include "platform/RegistryKey.h"
 
-#include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace q72 {
 
@@ -80,15 +81,9 @@ std::string DescribeData(const platform::RegistryValue& value)
 
 std::optional<std::uint32_t> ParseDword(std::string_view text)
 {
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    const auto value = ParseUnsignedNumber(text, std::numeric_limits<std::uint32_t>::max());
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text)

@@ -1,0 +1,149 @@
+#include "common/MessageCatalogue.h"
+#include "common/NumberText.h"
+#include "common/RecordBytes.h"
+#include "common/RegistryNames.h"
+#include "common/SettingsStore.h"
+#include "common/Utf16.h"
+#include "platform/Registry.h"
+#include "tools/q72ctl/CtlSession.h"
+
+#include <memory>
+
+namespace q72 {
+namespace {
+
+// The limits of the profile pages: fifty profiles, names of forty characters.
+constexpr std::uint32_t MaximumProfiles = 50;
+constexpr std::size_t MaximumNameLength = 40;
+constexpr std::uint32_t NoLastSave = 0xFFFFFFFF;
+
+}  // namespace
+
+void CtlSession::Profile()
+{
+    const std::string verb = Next("list, select, new, rename or delete");
+    if (verb == "list") return ProfileList();
+    if (verb == "select") return ProfileSelect();
+    if (verb == "new") return ProfileNew();
+    if (verb == "rename") return ProfileRename();
+    if (verb == "delete") return ProfileDelete();
+    throw UsageError("unknown profile command \"" + verb + "\"");
+}
+
+std::uint32_t CtlSession::ProfileArgument()
+{
+    const std::string word = Next("a profile number");
+    const auto number = ParseUnsignedNumber(word, ProfileEntryCapacity);
+    if (!number || *number == 0) throw UsageError("expected a profile number as profile list shows it, not \"" + word + "\"");
+    const auto index = static_cast<std::uint32_t>(*number - 1);
+    if (index >= ProfilesInUse(Load().Directory))
+        throw Refusal("there is no profile " + word + " (profile list shows them)");
+    return index;
+}
+
+std::u16string CtlSession::ProfileNameArgument(std::uint32_t except)
+{
+    const std::u16string name = Utf8ToUtf16(Next("a profile name"));
+    if (name.size() > MaximumNameLength)
+        throw Refusal("a profile name has at most " + std::to_string(MaximumNameLength) + " characters");
+    const ProfileDirectory& directory = Load().Directory;
+    for (std::uint32_t index = 0; index < ProfilesInUse(directory); ++index) {
+        if (index != except && ReadTextField(directory.Entries[index].ProfileName) == name)
+            throw Refusal("profile " + ProfileLabel(index) + " has that name already");
+    }
+    return name;
+}
+
+void CtlSession::ProfileList()
+{
+    NoMore();
+    const SharedSettings& settings = LoadExisting();
+    for (std::uint32_t index = 0; index < ProfilesInUse(settings.Directory); ++index) {
+        const ProfileEntry& entry = settings.Directory.Entries[index];
+        context_.Out << (index == settings.CurrentProfile ? "* " : "  ") << ProfileLabel(index);
+        if (const std::string program = ReadTextFieldUtf8(entry.ProgramPath); !program.empty())
+            context_.Out << "  linked to " << program;
+        if (entry.Locked != 0) context_.Out << "  locked";
+        if (!ImageValueName(entry)) context_.Out << "  (its keys name a reserved value and cannot be stored)";
+        context_.Out << "\n";
+    }
+}
+
+void CtlSession::ProfileSelect()
+{
+    const std::uint32_t index = ProfileArgument();
+    NoMore();
+    SharedSettings& settings = Load();
+    settings.CurrentProfile = index;
+    LoadProfileImage(settings, context_.Store);
+    Save();
+    context_.System.PostToDeviceHost(message::ReloadSettings, 1, 0);
+}
+
+void CtlSession::ProfileNew()
+{
+    SharedSettings& settings = Load();
+    const std::u16string name = ProfileNameArgument(ProfileEntryCapacity);
+    NoMore();
+    ProfileDirectory& directory = settings.Directory;
+    if (ProfilesInUse(directory) >= MaximumProfiles)
+        throw Refusal("there are " + std::to_string(MaximumProfiles) + " profiles already");
+    const std::uint32_t index = directory.ProfileCount++;
+    ProfileEntry& entry = directory.Entries[index];
+    entry = ProfileEntry{};
+    WriteTextField(entry.ProfileName, name);
+    WriteTextFieldUtf8(entry.ValueName, AllocateValueName(directory));
+    for (auto& lighting : entry.ModeLighting) lighting = DefaultModeLighting();
+
+    auto image = std::make_unique<ProfileImage>();
+    CreateDefaultImage(*image);
+    auto key = platform::OpenKey(SettingsKey, context_.Store);
+    if (!key || !WriteImage(*key, entry, *image)) throw Refusal("the new profile's keys could not be written");
+    Save();
+    context_.Out << "new profile " << ProfileLabel(index) << "\n";
+    context_.System.PostToDeviceHost(message::ReloadSettings, 0, 0);
+}
+
+void CtlSession::ProfileRename()
+{
+    const std::uint32_t index = ProfileArgument();
+    const std::u16string name = ProfileNameArgument(index);
+    NoMore();
+    WriteTextField(Load().Directory.Entries[index].ProfileName, name);
+    Save();
+    context_.System.PostToDeviceHost(message::ReloadSettings, 1, 0);
+}
+
+void CtlSession::ProfileDelete()
+{
+    const std::uint32_t index = ProfileArgument();
+    NoMore();
+    SharedSettings& settings = Load();
+    ProfileDirectory& directory = settings.Directory;
+    const auto count = static_cast<std::uint32_t>(ProfilesInUse(directory));
+    if (count <= 1) throw Refusal("the last profile cannot be deleted");
+
+    // The profile last stored in the keyboard moves with the entries after it.
+    auto key = platform::OpenKey(SettingsKey, context_.Store);
+    std::uint32_t lastSave = NoLastSave;
+    if (key && key->ReadDword(RegistryValues::LastSaveTo, lastSave) && lastSave != NoLastSave && lastSave >= index) {
+        key->SetDword(RegistryValues::LastSaveTo, lastSave == index ? NoLastSave : lastSave - 1);
+    }
+    // The vacated last slot keeps its bytes; the removed profile's keys stay in the store.
+    for (std::uint32_t entry = index; entry + 1 < count; ++entry) directory.Entries[entry] = directory.Entries[entry + 1];
+    directory.ProfileCount = count - 1;
+
+    const bool wasCurrent = settings.CurrentProfile == index;
+    if (wasCurrent) {
+        settings.CurrentProfile = 0;
+        LoadProfileImage(settings, context_.Store);
+    } else if (settings.CurrentProfile > index) {
+        // The active profile keeps being the active one after the entries moved down.
+        --settings.CurrentProfile;
+    }
+    Save();
+    context_.Out << "now profile " << ProfileLabel(settings.CurrentProfile) << " is active\n";
+    context_.System.PostToDeviceHost(message::ReloadSettings, wasCurrent ? 1 : 0, 0);
+}
+
+}  // namespace q72

@@ -1,0 +1,52 @@
+#include "tools/q72ctl/SystemLink.h"
+
+#include "common/DriverProtocol.h"
+#include "common/MessageCatalogue.h"
+#include "platform/HidDevices.h"
+#include "platform/Messaging.h"
+
+#include <cstdio>
+
+namespace q72 {
+namespace {
+
+class PlatformSystemLink final : public SystemLink {
+public:
+    bool DeviceHostRunning() override { return static_cast<bool>(platform::FindWindowByName(DeviceHostWindowName)); }
+
+    void PostToDeviceHost(std::uint32_t message, std::int64_t w, std::int64_t l) override
+    {
+        if (const auto host = platform::FindWindowByName(DeviceHostWindowName))
+            platform::PostMessage(host, message, static_cast<platform::WParam>(w), static_cast<platform::LParam>(l));
+    }
+
+    void AskForTray() override
+    {
+        if (const auto id = platform::RegisterWindowMessage(UninstallMessageName)) PostToDeviceHost(id, 0, 0);
+    }
+
+    void CloseTray() override
+    {
+        if (const auto tray = platform::FindWindowByName(TrayWindowName)) platform::PostMessage(tray, platform::WM_CLOSE);
+    }
+
+    std::optional<std::string> FirmwareVersion() override
+    {
+        for (const auto& device : platform::ListHidDevices()) {
+            if (device.vendorId != KeyboardVendorId || device.productId != KeyboardProductId) continue;
+            char text[16];
+            std::snprintf(text, sizeof text, "%x.%02x", device.versionNumber >> 8, device.versionNumber & 0xFF);
+            return text;
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<SystemLink> CreateSystemLink()
+{
+    return std::make_unique<PlatformSystemLink>();
+}
+
+}  // namespace q72
