@@ -9,12 +9,21 @@ namespace q72 {
 // Waits measured from one fixed start, so that the time spent injecting keys
 // and the clock's own lateness do not add up over a long macro: each wait ends
 // at the sum of all waits so far after the start.
+//
+// The start is the moment of the first wait, not the moment the run began:
+// the keys before it (often a press whose release the first delay times) may
+// come late, when the thread was held up or the injector slow on its first
+// key, and that lateness must not be taken out of the first delay.
 class Timeline {
 public:
-    explicit Timeline(platform::Clock& clock) : clock_(clock), start_(clock.Now()) {}
+    explicit Timeline(platform::Clock& clock) : clock_(clock) {}
 
     void Wait(std::chrono::milliseconds duration)
     {
+        if (!started_) {
+            start_ = clock_.Now();
+            started_ = true;
+        }
         elapsed_ += static_cast<platform::Tick>(duration.count());
         clock_.SleepUntil(start_ + elapsed_);
     }
@@ -23,7 +32,8 @@ public:
 
 private:
     platform::Clock& clock_;
-    platform::Tick start_;
+    bool started_ = false;
+    platform::Tick start_ = 0;
     platform::Tick elapsed_ = 0;
 };
 

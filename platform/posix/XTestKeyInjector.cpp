@@ -19,7 +19,19 @@ std::unique_ptr<XTestKeyInjector> XTestKeyInjector::Create()
     return std::unique_ptr<XTestKeyInjector>(new XTestKeyInjector(display));
 }
 
-XTestKeyInjector::XTestKeyInjector(_XDisplay* display) : display_(display) {}
+// Xlib fetches the keymap on its first lookup; doing every lookup here keeps
+// that round trip to the server out of the first injected key, which would
+// otherwise come late against the delays that follow it.
+XTestKeyInjector::XTestKeyInjector(_XDisplay* display) : display_(display)
+{
+    // The first row of a virtual key names its keysym, as in the layout tables.
+    std::array<bool, 256> named{};
+    for (const auto& row : UsKeyboardTable()) {
+        if (named[row.virtualKey]) continue;
+        named[row.virtualKey] = true;
+        keycodes_[row.virtualKey] = XKeysymToKeycode(display_, row.keysym);
+    }
+}
 
 XTestKeyInjector::~XTestKeyInjector()
 {
@@ -28,11 +40,7 @@ XTestKeyInjector::~XTestKeyInjector()
 
 unsigned XTestKeyInjector::KeycodeFor(const KeyInput& key) const
 {
-    for (const auto& row : UsKeyboardTable()) {
-        if (row.virtualKey != key.virtualKey) continue;
-        if (const KeyCode keycode = XKeysymToKeycode(display_, row.keysym); keycode != 0) return keycode;
-        break;
-    }
+    if (keycodes_[key.virtualKey] != 0) return keycodes_[key.virtualKey];
     const uint16_t scanCode = key.extended ? 0xE000 | key.scanCode : key.scanCode;
     const unsigned evdevCode = EvdevCodeForScanCode(scanCode);
     return evdevCode == 0 ? 0 : evdevCode + 8;

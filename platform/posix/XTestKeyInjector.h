@@ -6,6 +6,7 @@
 
 #include "platform/KeyInjector.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 
@@ -28,6 +29,8 @@ private:
     unsigned KeycodeFor(const KeyInput& key) const;
 
     _XDisplay* display_;
+    // X keycode by virtual key, 0 where the keymap lacks the key's keysym.
+    std::array<unsigned char, 256> keycodes_{};
     std::mutex mutex_;  // Xlib calls on one connection must not interleave
 };
 

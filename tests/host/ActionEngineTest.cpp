@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace q72 {
@@ -301,6 +302,32 @@ TEST_F(ActionEngineTest, DelaysWaitAgainstTheRunsStartSoLongMacrosDoNotDrift)
         EXPECT_EQ(recorded[i].at.count(), expected) << "event " << i;
         expected += 20 + i % 7;
     }
+}
+
+// A clock whose sleeps all wake `lateness` after their deadline, and whose
+// time a test moves by hand in between, as a slow key injection would.
+class LateClock final : public platform::Clock {
+public:
+    explicit LateClock(platform::Tick lateness) : lateness_(lateness) {}
+    platform::Tick Now() override { return now; }
+    void SleepUntil(platform::Tick deadline) override { now = std::max(now, deadline + lateness_); }
+    std::unique_ptr<platform::WakeSignal> CreateWakeSignal() override { return nullptr; }
+    platform::Tick now = 1000;
+
+private:
+    platform::Tick lateness_;
+};
+
+TEST(TimelineTest, ALateFirstKeyKeepsItsWholeDelayAndLateWakeUpsDoNotAddUp)
+{
+    LateClock clock(3);
+    Timeline timeline(clock);
+    clock.now += 7;  // the run's first key takes 7 ms to go out
+    timeline.Wait(30ms);
+    EXPECT_EQ(clock.now, 1007u + 30 + 3);
+    timeline.Wait(20ms);
+    timeline.Wait(20ms);
+    EXPECT_EQ(clock.now, 1007u + 70 + 3);
 }
 
 // The window thread replaces the image while a toggle loop plays: every run

@@ -86,7 +86,9 @@ TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce)
     ASSERT_TRUE(lines >> upAt && std::getline(lines, rest));
     EXPECT_EQ(rest, " vk=0x41 sc=0x1e ext=0 up");
     EXPECT_EQ(downAt, 0.0);
-    // Deadlines are whole milliseconds of the system's tick count from the run's start.
+    // The delay counts from after the press went out, in whole milliseconds of
+    // the tick count: however late the host's threads run, the release never
+    // comes sooner than 29 ms after the press.
     EXPECT_GE(upAt, 29.0);
 
     // WM_CLOSE ends the host through its destruction sequence.
