@@ -17,6 +17,10 @@ public:
     // The virtual key of a scan code (0xE0xx for an extended key); left and
     // right modifiers stay distinct. 0 when there is none.
     virtual uint8_t VirtualKeyForScanCode(uint16_t scanCode) const = 0;
+    // The character the key types with Caps Lock on and no other modifier
+    // (so letters come out in upper case); 0 when it types no printable
+    // character or the layout has no such key.
+    virtual char16_t CharacterForVirtualKey(uint8_t /*virtualKey*/) const { return 0; }
 };
 
 // The layout of the X display when one is reachable, else the built-in US layout.

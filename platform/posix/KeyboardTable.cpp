@@ -191,6 +191,24 @@ bool IsGenericModifier(uint8_t virtualKey)
     return virtualKey >= 0x10 && virtualKey <= 0x12;
 }
 
+char16_t CapsLockCharacterOfKeysym(uint32_t keysym)
+{
+    constexpr uint32_t UnicodeKeysym = 0x01000000;
+    uint32_t character = 0;
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
+        character = keysym;  // Latin-1 keysyms are their own code points
+    } else if (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) {
+        character = keysym - (XK_KP_Multiply - '*');
+    } else if (keysym > UnicodeKeysym && keysym - UnicodeKeysym <= 0xFFFF) {
+        character = keysym - UnicodeKeysym;
+    }
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0) || (character >= 0xD800 && character < 0xE000))
+        return 0;
+    const bool smallLetter =
+        (character >= 'a' && character <= 'z') || (character >= 0xE0 && character <= 0xFE && character != 0xF7);
+    return static_cast<char16_t>(smallLetter ? character - 0x20 : character);
+}
+
 uint16_t ScanCodeForEvdevCode(unsigned evdevCode)
 {
     for (const auto& entry : EvdevExceptions) {

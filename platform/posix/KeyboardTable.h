@@ -20,6 +20,10 @@ std::span<const KeyboardTableRow> UsKeyboardTable();
 // maps back to (it maps to the left or right key instead).
 bool IsGenericModifier(uint8_t virtualKey);
 
+// The printable character a keysym stands for with Caps Lock on (letters in
+// upper case, keypad digits and operators as their characters); 0 for none.
+char16_t CapsLockCharacterOfKeysym(uint32_t keysym);
+
 // Linux input event codes (X keycode - 8) against set-1 scan codes; 0 when none.
 uint16_t ScanCodeForEvdevCode(unsigned evdevCode);
 unsigned EvdevCodeForScanCode(uint16_t scanCode);

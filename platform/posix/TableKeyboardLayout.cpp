@@ -29,12 +29,15 @@ TableKeyboardLayout::TableKeyboardLayout(const std::function<uint16_t(uint32_t k
 
 void TableKeyboardLayout::Fill(const std::function<uint16_t(uint32_t keysym, uint16_t tableScanCode)>& scanCodeOf)
 {
-    for (const auto& row : UsKeyboardTable()) Add(row.virtualKey, scanCodeOf(row.keysym, row.scanCode));
+    for (const auto& row : UsKeyboardTable()) Add(row.virtualKey, scanCodeOf(row.keysym, row.scanCode), row.keysym);
 }
 
-void TableKeyboardLayout::Add(uint8_t virtualKey, uint16_t scanCode)
+void TableKeyboardLayout::Add(uint8_t virtualKey, uint16_t scanCode, uint32_t keysym)
 {
     if (scanCode == 0) return;
+    // A virtual key here names the key that types the row's keysym, so that
+    // keysym is also what the key types.
+    if (characters_[virtualKey] == 0) characters_[virtualKey] = CapsLockCharacterOfKeysym(keysym);
     // The first row of a virtual key wins, so do the left and right modifiers
     // over the generic ones when a scan code is mapped back.
     if (scanCodes_[virtualKey] == 0) scanCodes_[virtualKey] = scanCode;
@@ -47,6 +50,11 @@ void TableKeyboardLayout::Add(uint8_t virtualKey, uint16_t scanCode)
 uint8_t TableKeyboardLayout::ScanCodeForVirtualKey(uint8_t virtualKey) const
 {
     return static_cast<uint8_t>(scanCodes_[virtualKey] & 0xFF);
+}
+
+char16_t TableKeyboardLayout::CharacterForVirtualKey(uint8_t virtualKey) const
+{
+    return characters_[virtualKey];
 }
 
 uint8_t TableKeyboardLayout::VirtualKeyForScanCode(uint16_t scanCode) const

@@ -19,13 +19,15 @@ public:
 
     uint8_t ScanCodeForVirtualKey(uint8_t virtualKey) const override;
     uint8_t VirtualKeyForScanCode(uint16_t scanCode) const override;
+    char16_t CharacterForVirtualKey(uint8_t virtualKey) const override;
 
 private:
     void Fill(const std::function<uint16_t(uint32_t keysym, uint16_t tableScanCode)>& scanCodeOf);
-    void Add(uint8_t virtualKey, uint16_t scanCode);
+    void Add(uint8_t virtualKey, uint16_t scanCode, uint32_t keysym);
 
     std::array<uint16_t, 256> scanCodes_{};   // by virtual key; 0xE0xx when extended
     std::array<uint8_t, 512> virtualKeys_{};  // by scan code, extended ones from 256
+    std::array<char16_t, 256> characters_{};  // by virtual key
 };
 
 }  // namespace q72::platform

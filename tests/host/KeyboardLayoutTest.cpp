@@ -37,6 +37,20 @@ TEST(UsKeyboardLayout, MapsScanCodesBackToSidedKeys)
     }
 }
 
+TEST(UsKeyboardLayout, TypesPrintableCharactersWithCapsLockOn)
+{
+    const auto layout = CreateUsKeyboardLayout();
+    const struct {
+        uint8_t virtualKey;
+        char16_t character;
+    } cases[] = {{0x41, u'A'}, {0x5A, u'Z'}, {0x31, u'1'}, {0x20, u' '}, {0xBA, u';'}, {0xDE, u'\''},
+                 {0x6A, u'*'}, {0x60, u'0'}, {0x6E, u'.'}, {0x0D, 0},    {0x1B, 0},    {0x08, 0},
+                 {0x70, 0},    {0xA0, 0},    {0x07, 0},    {0xFF, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(layout->CharacterForVirtualKey(c.virtualKey), c.character) << "vk " << int(c.virtualKey);
+    }
+}
+
 // The X layout reads scan codes through input event codes; on a standard
 // keymap that road must give back every scan code of the built-in table.
 TEST(KeyboardTable, InputEventCodesRoundTripEveryScanCode)

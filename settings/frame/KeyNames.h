@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/KeyboardLayout.h"
+#include "settings/frame/DataFiles.h"
+
+#include <cstdint>
+#include <string>
+
+namespace q72 {
+
+// The name of a virtual-key code: the character the keyboard layout types with
+// it (an "&" doubled, as captions take it), else table.xml's name, else the code
+// in hex. A table name holding "VK:" wins over the layout. table.xml is read
+// anew at every call, so an edited table shows at once.
+std::u16string KeyNameFor(const DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code);
+
+// The name shown for a key record's key or basic-function code: named keys
+// (Esc, F-keys, arrows, keypad, modifiers) from table.xml, the basic functions
+// from String.xml's FUNCTIONS texts, every other key through KeyNameFor.
+std::u16string KeyDisplayName(DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code);
+
+// table.xml's name of a code ("CODE_%02x" under KEYTABLE), or the code in hex.
+std::u16string TableKeyName(const DataFiles& files, uint32_t code);
+
+}  // namespace q72
