@@ -25,18 +25,12 @@ public:
     Bitmap Background;
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    void OnEraseBackground(Canvas&) override {}
+    void OnPaint(Canvas& canvas) override
     {
-        if (id == platform::WM_ERASEBKGND) return 1;
-        if (id == platform::WM_PAINT) {
-            Canvas& canvas = CanvasOf(w);
-            canvas.Blit(Background, {0, 0});
-            canvas.DrawText(u"Assign keys: G1 plays the macro \"Reload\" once", {20, 470, 600, 500}, title,
-                            colours::White,
-                            TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
-            return 0;
-        }
-        return Widget::WindowProc(id, w, l);
+        canvas.Blit(Background, {0, 0});
+        canvas.DrawText(u"Assign keys: G1 plays the macro \"Reload\" once", {20, 470, 600, 500}, title, colours::White,
+                        TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
     }
 
 private:

@@ -21,15 +21,12 @@ const ui::Colour Background = ui::Colour::Rgb(24, 24, 24);
 
 }  // namespace
 
-std::optional<DisplayNotice> NoticeFromCopyData(const platform::CopyData* data)
+std::optional<DisplayNotice> NoticeFromCopyData(std::uint64_t identifier, std::span<const std::byte> bytes)
 {
     // Another program may send anything: only a whole notice with our identifier counts.
-    if (data == nullptr || data->Identifier != DisplayNoticeCopyDataId || data->Bytes == nullptr ||
-        data->Size < sizeof(DisplayNotice)) {
-        return std::nullopt;
-    }
+    if (identifier != DisplayNoticeCopyDataId || bytes.size() < sizeof(DisplayNotice)) return std::nullopt;
     DisplayNotice notice;
-    std::memcpy(&notice, data->Bytes, sizeof notice);
+    std::memcpy(&notice, bytes.data(), sizeof notice);
     return notice;
 }
 
@@ -38,28 +35,17 @@ bool OsdWindow::Create()
     return CreateTopLevel({0, 0, 1, 1}, DisplayWindowName, "OsdWindow", ui::SurfaceKind::Popup);
 }
 
-ui::LResult OsdWindow::WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l)
+ui::LResult OsdWindow::OnCopyData(ui::WindowHandle, std::uint64_t identifier, std::span<const std::byte> bytes)
 {
-    switch (id) {
-    case platform::WM_COPYDATA: {
-        const auto notice = NoticeFromCopyData(reinterpret_cast<const platform::CopyData*>(l));
-        if (!notice) return 0;
-        ShowNotice(*notice);
-        return 1;
-    }
-    case platform::WM_TIMER:
-        if (w == HideTimer) {
-            KillTimer(HideTimer);
-            TopLevelWindow::Show(false);
-            return 0;
-        }
-        break;
-    case platform::WM_ERASEBKGND: return 1;
-    case platform::WM_PAINT: PaintNotice(CanvasOf(w)); return 0;
-    case platform::WM_DESTROY: platform::PostQuitMessage(0); break;
-    default: break;
-    }
-    return TopLevelWindow::WindowProc(id, w, l);
+    const auto notice = NoticeFromCopyData(identifier, bytes);
+    if (!notice) return 0;
+    ShowNotice(*notice);
+    return 1;
+}
+
+void OsdWindow::OnDestroy()
+{
+    platform::PostQuitMessage(0);
 }
 
 void OsdWindow::ShowNotice(const DisplayNotice& notice)
@@ -80,10 +66,10 @@ void OsdWindow::ShowNotice(const DisplayNotice& notice)
     Invalidate();
     TopLevelWindow::Show(true);
     const std::uint32_t showTime = std::clamp<std::uint32_t>(notice.ShowTime, 1, LongestShowTime);
-    SetTimer(HideTimer, std::chrono::milliseconds(showTime));
+    hide_.StartOnce(std::chrono::milliseconds(showTime));
 }
 
-void OsdWindow::PaintNotice(ui::Canvas& canvas)
+void OsdWindow::OnPaint(ui::Canvas& canvas)
 {
     const ui::Rect client = ClientRect();
     canvas.FillRect(client, Background);

@@ -7,22 +7,21 @@ namespace q72 {
 
 bool TrayWindow::Create()
 {
-    return platform::Window::Create({"TrayWindow", std::string(TrayWindowName), {}, nullptr});
+    return CreateTopLevel({0, 0, 1, 1}, TrayWindowName, "TrayWindow", ui::SurfaceKind::Popup);
 }
 
-platform::LResult TrayWindow::WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l)
+ui::LResult TrayWindow::OnMessage(ui::MessageId id, ui::WParam w, ui::LParam)
 {
-    switch (id) {
-    case message::DevicePresence: {
-        const bool present = w != 0;
-        if (present_ != present && report_) report_(present ? "keyboard present" : "keyboard absent");
-        present_ = present;
-        return 0;
-    }
-    case platform::WM_DESTROY: platform::PostQuitMessage(0); break;
-    default: break;
-    }
-    return DefaultWindowProc(id, w, l);
+    if (id != message::DevicePresence) return 0;
+    const bool present = w != 0;
+    if (present_ != present && report_) report_(present ? "keyboard present" : "keyboard absent");
+    present_ = present;
+    return 0;
+}
+
+void TrayWindow::OnDestroy()
+{
+    platform::PostQuitMessage(0);
 }
 
 }  // namespace q72

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Window.h"
+#include "platform/ui/TopLevelWindow.h"
 
 namespace q72 {
 
 // The tray program's hidden window: it follows the keyboard's presence that the
 // device host reports and ends the program when it is closed.
-class TrayWindow final : public platform::Window {
+class TrayWindow final : public ui::TopLevelWindow {
 public:
     // `report` is told each presence change, in words for the user.
     explicit TrayWindow(std::function<void(std::string_view)> report) : report_(std::move(report)) {}
@@ -20,7 +20,8 @@ public:
     std::optional<bool> KeyboardPresent() const { return present_; }
 
 protected:
-    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override;
+    ui::LResult OnMessage(ui::MessageId id, ui::WParam w, ui::LParam l) override;
+    void OnDestroy() override;
 
 private:
     std::function<void(std::string_view)> report_;

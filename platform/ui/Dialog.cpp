@@ -2,41 +2,44 @@
 
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
-#include "platform/ui/MessagePump.h"
 
 namespace q72::ui {
 
 int Dialog::RunModal()
 {
     if (!IsCreated() || modal_) return -1;
+    // A handler may destroy the dialog, and a dialog may delete itself then: after each
+    // message the loop looks at the object only once its handle says it still exists.
+    // The owner may go the same way, so it too is kept as a handle.
     const WindowHandle self = Handle();
-    auto* owner = dynamic_cast<Widget*>(platform::WindowFromHandle(Owner()));
-    const bool ownerWasEnabled = owner && owner->IsEnabled();
+    const WindowHandle owner = Owner();
+    Widget* ownerWidget = Widget::FromHandle(owner);
+    const bool ownerWasEnabled = ownerWidget && ownerWidget->IsEnabled();
     // The focus goes back where it was when the loop ends.
     Widget* focused = Widget::Focused();
     const WindowHandle previousFocus = focused && focused->TopLevel() != this ? focused->Handle() : WindowHandle{};
-    if (ownerWasEnabled) owner->Enable(false);
+    if (ownerWasEnabled) ownerWidget->Enable(false);
     modal_ = true;
     ended_ = false;
     result_ = -1;
     Show(true);
 
     platform::Message message;
-    // The window may be destroyed by a handler; then the loop ends with -1.
-    while (!ended_ && platform::IsWindow(self)) {
+    while (platform::IsWindow(self) && !ended_) {
         if (!platform::GetMessage(message)) {
             platform::PostQuitMessage(static_cast<int>(message.W));
             break;
         }
-        if (!PreTranslate(message)) platform::DispatchMessage(message);
+        platform::DispatchMessage(message);
     }
-    const int result = platform::IsWindow(self) ? result_ : -1;
+    int result = -1;
     if (platform::IsWindow(self)) {
+        result = result_;
         modal_ = false;
         Show(false);
     }
-    if (ownerWasEnabled && platform::IsWindow(Owner())) owner->Enable(true);
-    if (auto* restore = dynamic_cast<Widget*>(platform::WindowFromHandle(previousFocus))) restore->SetFocus();
+    if (Widget* restored = Widget::FromHandle(owner); ownerWasEnabled && restored) restored->Enable(true);
+    if (Widget* restore = Widget::FromHandle(previousFocus)) restore->SetFocus();
     return result;
 }
 
@@ -48,13 +51,12 @@ void Dialog::EndModal(int result)
     platform::PostMessage(Handle(), platform::WM_NULL, 0, 0);
 }
 
-LResult Dialog::WindowProc(MessageId id, WParam w, LParam l)
+void Dialog::OnClose()
 {
-    if (id == platform::WM_CLOSE && modal_) {
+    if (modal_)
         EndModal(IDCANCEL);
-        return 0;
-    }
-    return TopLevelWindow::WindowProc(id, w, l);
+    else
+        TopLevelWindow::OnClose();
 }
 
 }  // namespace q72::ui

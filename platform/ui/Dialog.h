@@ -15,14 +15,15 @@ public:
     // Shows the window, disables the owner and handles messages until EndModal. A quit
     // request ends the loop with -1 and stays queued for the outer loop. The window is
     // hidden afterwards, not destroyed, and the focus returns where it was. A dialog
-    // gives its first focus when it is shown (WM_SHOWWINDOW).
+    // gives its first focus when it is shown (OnShow). A dialog destroyed meanwhile
+    // (also one that deletes itself then) ends the loop with -1.
     int RunModal();
     void EndModal(int result);
     bool IsModal() const { return modal_; }
 
 protected:
-    // WM_CLOSE ends a modal loop with IDCANCEL instead of destroying the window.
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
+    // A close request ends a modal loop with IDCANCEL instead of destroying the window.
+    void OnClose() override;
 
 private:
     bool modal_ = false;

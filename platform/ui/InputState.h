@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/Geometry.h"
 
 #include <bitset>
@@ -16,7 +17,7 @@ struct InputState {
     platform::WindowHandle Capture;
     platform::WindowHandle Hover;
     platform::WindowHandle LastPressWindow;
-    platform::MessageId LastPressMessage = 0;
+    MouseButton LastPressButton = MouseButton::None;
     platform::Tick LastPressTime = 0;
     Point LastPressScreen;
     std::bitset<256> KeysDown;  // virtual keys held, as the windows of this thread saw them

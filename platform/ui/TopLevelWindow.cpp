@@ -3,7 +3,6 @@
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
 #include "platform/ui/InputState.h"
-#include "platform/ui/MessagePump.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,29 +24,20 @@ ThreadWindows& Windows()
     return state;
 }
 
-MessageId MessageFor(MouseAction action)
+// The event and button of a mouse action; Move and Wheel press no button.
+std::pair<EventType, MouseButton> EventFor(MouseAction action)
 {
     switch (action) {
-    case MouseAction::Move: return WM_MOUSEMOVE;
-    case MouseAction::LeftDown: return WM_LBUTTONDOWN;
-    case MouseAction::LeftUp: return WM_LBUTTONUP;
-    case MouseAction::RightDown: return WM_RBUTTONDOWN;
-    case MouseAction::RightUp: return WM_RBUTTONUP;
-    case MouseAction::MiddleDown: return WM_MBUTTONDOWN;
-    case MouseAction::MiddleUp: return WM_MBUTTONUP;
-    case MouseAction::Wheel: return WM_MOUSEWHEEL;
+    case MouseAction::Move: return {EventType::MouseMove, MouseButton::None};
+    case MouseAction::LeftDown: return {EventType::MouseDown, MouseButton::Left};
+    case MouseAction::LeftUp: return {EventType::MouseUp, MouseButton::Left};
+    case MouseAction::RightDown: return {EventType::MouseDown, MouseButton::Right};
+    case MouseAction::RightUp: return {EventType::MouseUp, MouseButton::Right};
+    case MouseAction::MiddleDown: return {EventType::MouseDown, MouseButton::Middle};
+    case MouseAction::MiddleUp: return {EventType::MouseUp, MouseButton::Middle};
+    case MouseAction::Wheel: return {EventType::MouseWheel, MouseButton::None};
     }
-    return WM_NULL;
-}
-
-bool IsPress(MessageId id)
-{
-    return id == WM_LBUTTONDOWN || id == WM_RBUTTONDOWN || id == WM_MBUTTONDOWN;
-}
-
-Widget* WidgetOf(WindowHandle handle)
-{
-    return handle ? dynamic_cast<Widget*>(WindowFromHandle(handle)) : nullptr;
+    return {EventType::MouseMove, MouseButton::None};
 }
 
 }  // namespace
@@ -153,16 +143,18 @@ void TopLevelWindow::PaintTree(Widget& widget, Canvas& canvas, Point offset, con
     }
     canvas.SetOrigin(offset);
     canvas.SetClip(area.Offset(-offset.x, -offset.y));
-    const auto canvasParameter = reinterpret_cast<WParam>(&canvas);
-    widget.HandleMessage(WM_ERASEBKGND, canvasParameter, 0);
+    const WindowHandle self = widget.Handle();
+    widget.Dispatch(PaintEvent(EventType::EraseBackground, canvas));
+    if (!IsWindow(self)) return;
     canvas.SetOrigin(offset);
     canvas.SetClip(area.Offset(-offset.x, -offset.y));
-    widget.HandleMessage(WM_PAINT, canvasParameter, 0);
+    widget.Dispatch(PaintEvent(EventType::Paint, canvas));
+    if (!IsWindow(self)) return;
     // A handler may create or destroy windows: walk the children by handle.
     std::vector<WindowHandle> children;
     for (Widget* child : widget.children_) children.push_back(child->Handle());
     for (WindowHandle handle : children) {
-        Widget* child = WidgetOf(handle);
+        Widget* child = Widget::FromHandle(handle);
         if (!child || child->parent_ != &widget) continue;
         PaintTree(*child, canvas, {offset.x + child->rect_.left, offset.y + child->rect_.top}, area);
     }
@@ -188,112 +180,117 @@ void TopLevelWindow::PaintShaped(Widget& widget, Canvas& canvas, Point offset, c
     }
 }
 
-// Input waits in the queue as these messages, so that it is routed in order with
-// the messages that change the capture and the focus.
-constexpr MessageId RawMouseMessage = 0xBF00;
-constexpr MessageId RawKeyMessage = 0xBF01;
-
 void TopLevelWindow::DeliverMouse(const MouseInput& input)
 {
-    const auto time = static_cast<std::uint32_t>(Clock::Current().Now());
-    const WParam packed = static_cast<WParam>(input.Action) | ((input.Keys & 0xFF) << 8) |
-                          (static_cast<WParam>(static_cast<std::uint16_t>(input.WheelDelta)) << 16) |
-                          (static_cast<WParam>(time) << 32);
-    PostMessage(Handle(), RawMouseMessage, packed, MakePointParameter(input.Position.x, input.Position.y));
+    QueuedInput queued;
+    queued.Mouse = input;
+    Queue(std::move(queued));
 }
 
-void TopLevelWindow::DeliverKey(const KeyInput& input)
+void TopLevelWindow::DeliverKey(const KeyStroke& input)
 {
-    auto pack = [&](char16_t unit) {
-        return static_cast<WParam>(input.VirtualKey) | (static_cast<WParam>(unit) << 16) |
-               (static_cast<WParam>(KeyMessageParameter(input) & 0xFFFFFFFF) << 32);
-    };
-    PostMessage(Handle(), RawKeyMessage, pack(0), 0);
-    if (!input.Down) return;
-    for (char16_t unit : input.Text) PostMessage(Handle(), RawKeyMessage, pack(unit), 1);
+    QueuedInput queued;
+    queued.IsMouse = false;
+    queued.Key = input;
+    Queue(std::move(queued));
 }
 
-LResult TopLevelWindow::WindowProc(MessageId id, WParam w, LParam l)
+void TopLevelWindow::Queue(QueuedInput input)
 {
-    switch (id) {
-    case RawMouseMessage:
-        RouteMouse(static_cast<MouseAction>(w & 0xFF), {PointX(l), PointY(l)}, (w >> 8) & 0xFF,
-                   static_cast<std::int16_t>((w >> 16) & 0xFFFF), static_cast<Tick>(w >> 32));
-        return 0;
-    case RawKeyMessage: RouteKey(w, l != 0); return 0;
-    default: return Widget::WindowProc(id, w, l);
+    input.Sequence = nextSequence_++;
+    input.Time = Clock::Current().Now();
+    const WParam sequence = input.Sequence;
+    input_.push_back(std::move(input));
+    PostMessage(Handle(), InputMessage, sequence, 0);
+}
+
+void TopLevelWindow::RouteInput(WParam sequence)
+{
+    const WindowHandle self = Handle();
+    while (!input_.empty() && input_.front().Sequence <= sequence) {
+        const QueuedInput input = std::move(input_.front());
+        input_.pop_front();
+        if (input.IsMouse)
+            RouteMouse(input.Mouse, input.Time);
+        else
+            RouteKey(input.Key);
+        // A handler may have destroyed this window and its queued input with it.
+        if (!IsWindow(self)) return;
     }
 }
 
-namespace {
-
-void DispatchInput(WindowHandle target, MessageId id, WParam w, LParam l)
+void TopLevelWindow::DispatchInput(WindowHandle target, const Event& event)
 {
-    Message message{target, id, w, l, Clock::Current().Now()};
-    if (!PreTranslate(message)) DispatchMessage(message);
+    Widget* widget = Widget::FromHandle(target);
+    for (Widget* w = widget; w; w = w->Parent()) {
+        if (w->FilterEvent(*widget, event)) return;
+        // A filter may destroy the window it was asked about.
+        if (!IsWindow(target)) return;
+    }
+    if (widget) widget->Dispatch(event);
 }
 
-}  // namespace
-
-void TopLevelWindow::RouteMouse(MouseAction action, Point position, WParam keys, int wheelDelta, Tick time)
+void TopLevelWindow::RouteMouse(const MouseInput& input, Tick time)
 {
     InputState& state = InputState::Current();
-    Widget* target = WidgetOf(state.Capture);
+    Widget* target = Widget::FromHandle(state.Capture);
     if (!target) {
-        target = ChildFromPoint(position);
+        target = ChildFromPoint(input.Position);
         // Input for a disabled window (or a window whose owner runs a modal loop) is dropped.
         if (target && !target->IsEnabledInTree()) target = nullptr;
     }
     const WindowHandle targetHandle = target ? target->Handle() : WindowHandle{};
-    if (state.Hover != targetHandle && action == MouseAction::Move) {
+    if (state.Hover != targetHandle && input.Action == MouseAction::Move) {
         const WindowHandle left = state.Hover;
         state.Hover = targetHandle;
-        if (left) DispatchInput(left, WM_MOUSELEAVE, 0, 0);
+        if (left) DispatchInput(left, Event(EventType::MouseLeave));
+        if (targetHandle && IsWindow(targetHandle)) DispatchInput(targetHandle, Event(EventType::MouseEnter));
     }
     if (!target || !IsWindow(targetHandle)) return;
 
-    const Point screen = ClientToScreen(position);
-    const Point client = target->ScreenToClient(screen);
-    MessageId id = MessageFor(action);
-    if (IsPress(id)) {
-        // Only the low 32 bits of the time travel with the input.
-        const auto last = static_cast<std::uint32_t>(state.LastPressTime);
+    const Point screen = ClientToScreen(input.Position);
+    const HeldKeys held = HeldKeys::FromFlags(input.Keys);
+    auto [type, button] = EventFor(input.Action);
+    if (type == EventType::MouseWheel) {
+        // The wheel goes to the focus, as in the system.
+        Widget* focus = Widget::Focused();
+        Widget& receiver = focus ? *focus : *target;
+        DispatchInput(receiver.Handle(),
+                      MouseEvent(type, receiver.ScreenToClient(screen), screen, button, held, input.WheelDelta));
+        return;
+    }
+    if (type == EventType::MouseDown) {
         const bool again = target->WantsDoubleClicks() && state.LastPressWindow == targetHandle &&
-                           state.LastPressMessage == id && static_cast<std::uint32_t>(time) - last <= DoubleClickTime &&
+                           state.LastPressButton == button && time - state.LastPressTime <= DoubleClickTime &&
                            std::abs(screen.x - state.LastPressScreen.x) <= DoubleClickDistance &&
                            std::abs(screen.y - state.LastPressScreen.y) <= DoubleClickDistance;
         state.LastPressWindow = targetHandle;
-        state.LastPressMessage = again ? 0 : id;
+        // A third press starts over.
+        state.LastPressButton = again ? MouseButton::None : button;
         state.LastPressTime = time;
         state.LastPressScreen = screen;
-        // The double-click messages follow each press message.
-        if (again) id += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+        if (again) type = EventType::MouseDoubleClick;
     }
-    if (id == WM_MOUSEWHEEL) {
-        // The wheel reports screen coordinates and goes to the focus, as in the system.
-        Widget* focus = Widget::Focused();
-        DispatchInput(focus ? focus->Handle() : targetHandle, id,
-                      MakeWParam(static_cast<std::uint16_t>(keys), static_cast<std::uint16_t>(wheelDelta)),
-                      MakePointParameter(screen.x, screen.y));
-        return;
-    }
-    DispatchInput(targetHandle, id, keys, MakePointParameter(client.x, client.y));
+    DispatchInput(targetHandle, MouseEvent(type, target->ScreenToClient(screen), screen, button, held));
 }
 
-void TopLevelWindow::RouteKey(WParam packed, bool character)
+void TopLevelWindow::RouteKey(const KeyStroke& input)
 {
-    const auto virtualKey = static_cast<std::uint16_t>(packed & 0xFFFF);
-    const auto unit = static_cast<char16_t>((packed >> 16) & 0xFFFF);
-    const auto parameter = static_cast<LParam>(packed >> 32);
-    const bool down = (parameter & (LParam(1) << 31)) == 0;
-    if (!character) InputState::Current().KeysDown.set(virtualKey & 0xFF, down);
+    InputState::Current().KeysDown.set(input.VirtualKey & 0xFF, input.Down);
     Widget* target = Widget::Focused();
     if (!target || target->TopLevel() != this) target = this;
     if (!target->IsEnabledInTree()) return;
-    if (character)
-        DispatchInput(target->Handle(), WM_CHAR, unit, parameter);
-    else
-        DispatchInput(target->Handle(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, parameter);
+    const WindowHandle handle = target->Handle();
+    DispatchInput(handle, KeyEvent(input.Down ? EventType::KeyDown : EventType::KeyUp, input.VirtualKey, input.ScanCode,
+                                   input.Extended, input.Repeat));
+    if (!input.Down) return;
+    for (char16_t unit : input.Text) {
+        // The characters go where the focus is now: the key's handler may have moved it.
+        Widget* focus = Widget::Focused();
+        const WindowHandle receiver = focus && focus->TopLevel() == this ? focus->Handle() : Handle();
+        if (!IsWindow(receiver) || !Widget::FromHandle(receiver)->IsEnabledInTree()) return;
+        DispatchInput(receiver, KeyEvent(EventType::Char, 0, input.ScanCode, input.Extended, input.Repeat, unit));
+    }
 }
 
 std::vector<TopLevelWindow*> TopLevelWindow::All()

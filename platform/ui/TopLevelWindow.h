@@ -5,6 +5,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Widget.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,13 @@ public:
     // Repaints the invalid area and shows it; false when nothing was invalid.
     bool Paint();
 
-    // Input from the display. It is queued as it comes and routed when the queue
-    // reaches it: to the captured window or the window under the mouse, or to the
-    // focus, as things stand then; the routed message passes PreTranslateMessage and
-    // is dispatched.
+    // Input from the display. It is queued as it comes and routed when the thread's
+    // queue reaches it, in order with the messages that change the capture and the
+    // focus: to the captured window or the window under the mouse, or to the focus,
+    // as things stand then. The typed event passes FilterEvent of the target and its
+    // ancestors and is dispatched.
     void DeliverMouse(const MouseInput& input);
-    void DeliverKey(const KeyInput& input);
+    void DeliverKey(const KeyStroke& input);
 
     // This thread's top-level windows from the bottom to the top.
     static std::vector<TopLevelWindow*> All();
@@ -50,15 +52,33 @@ public:
     static bool PaintAll();
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
     void OnFinalDestroy() override;
 
 private:
-    void RouteMouse(MouseAction action, Point position, WParam keys, int wheelDelta, platform::Tick time);
-    void RouteKey(WParam packed, bool character);
+    friend class Widget;
+    // Wakes the window for its next queued input; the first parameter is the input's
+    // sequence number. It carries nothing else, so one from elsewhere routes nothing
+    // that the display did not report.
+    static constexpr MessageId InputMessage = 0xBF00;
+    struct QueuedInput {
+        std::uint64_t Sequence = 0;
+        platform::Tick Time = 0;
+        bool IsMouse = true;
+        MouseInput Mouse;
+        KeyStroke Key;
+    };
+
+    void Queue(QueuedInput input);
+    // Routes the queued input up to the sequence number.
+    void RouteInput(WParam sequence);
+    void RouteMouse(const MouseInput& input, platform::Tick time);
+    void RouteKey(const KeyStroke& input);
+    static void DispatchInput(WindowHandle target, const Event& event);
     void PaintTree(Widget& widget, Canvas& canvas, Point offset, const Rect& clip);
     void PaintShaped(Widget& widget, Canvas& canvas, Point offset, const Rect& area);
 
+    std::deque<QueuedInput> input_;
+    std::uint64_t nextSequence_ = 1;
     std::unique_ptr<Surface> surface_;
     Bitmap backBuffer_;
     Rect dirty_;

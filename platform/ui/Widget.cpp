@@ -2,6 +2,7 @@
 
 #include "platform/Messaging.h"
 #include "platform/ui/InputState.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/TopLevelWindow.h"
 
 #include <algorithm>
@@ -14,16 +15,15 @@ InputState& InputState::Current()
     return state;
 }
 
-namespace {
+// Ids of Timer objects start here, clear of the small ids that widgets pass to SetTimer.
+constexpr TimerId FirstOwnedTimerId = 0x10000;
 
-Widget* WidgetOf(WindowHandle handle)
+Widget* Widget::FromHandle(WindowHandle handle)
 {
     return handle ? dynamic_cast<Widget*>(platform::WindowFromHandle(handle)) : nullptr;
 }
 
-}  // namespace
-
-Widget::Widget() = default;
+Widget::Widget() : nextTimerId_(FirstOwnedTimerId) {}
 
 Widget::~Widget()
 {
@@ -99,19 +99,19 @@ void Widget::Move(const Rect& rect)
     const Rect old = rect_;
     if (parent_ && visible_) parent_->Invalidate(old);
     rect_ = rect;
-    if (old.TopLeft() != rect.TopLeft())
-        HandleMessage(platform::WM_MOVE, 0, platform::MakePointParameter(rect.left, rect.top));
-    if (old.Width() != rect.Width() || old.Height() != rect.Height()) {
-        HandleMessage(platform::WM_SIZE, 0, platform::MakePointParameter(rect.Width(), rect.Height()));
-    }
-    Invalidate();
+    const WindowHandle self = Handle();
+    if (old.TopLeft() != rect.TopLeft()) OnMove(rect.TopLeft());
+    if (old.Width() != rect.Width() || old.Height() != rect.Height()) OnResize({rect.Width(), rect.Height()});
+    if (platform::IsWindow(self)) Invalidate();
 }
 
 void Widget::Show(bool visible)
 {
     if (visible == visible_) return;
     visible_ = visible;
-    HandleMessage(platform::WM_SHOWWINDOW, visible ? 1 : 0, 0);
+    const WindowHandle self = Handle();
+    OnShow(visible);
+    if (self && !platform::IsWindow(self)) return;
     if (parent_) parent_->Invalidate(rect_);
     if (!visible) {
         // A hidden window keeps neither the focus nor the capture.
@@ -138,8 +138,9 @@ void Widget::Enable(bool enabled)
 {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    HandleMessage(platform::WM_ENABLE, enabled ? 1 : 0, 0);
-    Invalidate();
+    const WindowHandle self = Handle();
+    OnEnable(enabled);
+    if (platform::IsWindow(self)) Invalidate();
 }
 
 bool Widget::IsEnabledInTree() const
@@ -256,9 +257,9 @@ void Widget::SetFocus()
     if (input.Focus == Handle()) return;
     const WindowHandle old = input.Focus;
     input.Focus = Handle();
-    if (Widget* previous = WidgetOf(old)) previous->HandleMessage(platform::WM_KILLFOCUS, Handle().Value(), 0);
+    if (Widget* previous = FromHandle(old)) previous->Dispatch(Event(EventType::FocusOut));
     // The old window's handler may have moved the focus on again.
-    if (input.Focus == Handle()) HandleMessage(platform::WM_SETFOCUS, old.Value(), 0);
+    if (input.Focus == Handle()) Dispatch(Event(EventType::FocusIn));
 }
 
 bool Widget::HasFocus() const
@@ -268,7 +269,7 @@ bool Widget::HasFocus() const
 
 Widget* Widget::Focused()
 {
-    return WidgetOf(InputState::Current().Focus);
+    return FromHandle(InputState::Current().Focus);
 }
 
 void Widget::ClearFocus()
@@ -276,7 +277,7 @@ void Widget::ClearFocus()
     InputState& input = InputState::Current();
     const WindowHandle old = input.Focus;
     input.Focus = {};
-    if (Widget* previous = WidgetOf(old)) previous->HandleMessage(platform::WM_KILLFOCUS, 0, 0);
+    if (Widget* previous = FromHandle(old)) previous->Dispatch(Event(EventType::FocusOut));
 }
 
 void Widget::SetCapture()
@@ -292,12 +293,12 @@ void Widget::ReleaseCapture()
     InputState& input = InputState::Current();
     const WindowHandle old = input.Capture;
     input.Capture = {};
-    if (Widget* previous = WidgetOf(old)) previous->HandleMessage(platform::WM_CAPTURECHANGED, 0, 0);
+    if (Widget* previous = FromHandle(old)) previous->Dispatch(Event(EventType::CaptureLost));
 }
 
 Widget* Widget::Captured()
 {
-    return WidgetOf(InputState::Current().Capture);
+    return FromHandle(InputState::Current().Capture);
 }
 
 bool Widget::IsKeyDown(std::uint16_t virtualKey)
@@ -305,32 +306,90 @@ bool Widget::IsKeyDown(std::uint16_t virtualKey)
     return InputState::Current().KeysDown.test(virtualKey & 0xFF);
 }
 
-bool Widget::PreTranslateMessage(platform::Message&)
+void Widget::Dispatch(const Event& event)
 {
-    return false;
+    switch (event.Type()) {
+    case EventType::MouseMove: OnMouseMove(static_cast<const MouseEvent&>(event)); break;
+    case EventType::MouseDown: OnMouseDown(static_cast<const MouseEvent&>(event)); break;
+    case EventType::MouseUp: OnMouseUp(static_cast<const MouseEvent&>(event)); break;
+    case EventType::MouseDoubleClick: OnDoubleClick(static_cast<const MouseEvent&>(event)); break;
+    case EventType::MouseWheel: OnMouseWheel(static_cast<const MouseEvent&>(event)); break;
+    case EventType::MouseEnter: OnMouseEnter(); break;
+    case EventType::MouseLeave: OnMouseLeave(); break;
+    case EventType::KeyDown: OnKeyDown(static_cast<const KeyEvent&>(event)); break;
+    case EventType::KeyUp: OnKeyUp(static_cast<const KeyEvent&>(event)); break;
+    case EventType::Char: OnChar(static_cast<const KeyEvent&>(event)); break;
+    case EventType::FocusIn: OnFocusIn(); break;
+    case EventType::FocusOut: OnFocusOut(); break;
+    case EventType::CaptureLost: OnCaptureLost(); break;
+    case EventType::EraseBackground: OnEraseBackground(static_cast<const PaintEvent&>(event).Target); break;
+    case EventType::Paint: OnPaint(static_cast<const PaintEvent&>(event).Target); break;
+    case EventType::Timer: OnTimer(static_cast<const TimerEvent&>(event).Id); break;
+    }
+}
+
+void Widget::OnEraseBackground(Canvas& canvas)
+{
+    if (background_) canvas.FillRect(ClientRect(), *background_);
+}
+
+void Widget::OnClose()
+{
+    Destroy();
+}
+
+void Widget::FireTimer(TimerId id)
+{
+    for (Timer* timer : timers_) {
+        if (timer->id_ == id) {
+            timer->Fire();
+            return;
+        }
+    }
+    Dispatch(TimerEvent(id));
 }
 
 LResult Widget::WindowProc(MessageId id, WParam w, LParam l)
 {
     switch (id) {
+    case platform::WM_CREATE: return OnCreate() ? 0 : -1;
+    case platform::WM_DESTROY: OnDestroy(); return 0;
+    case platform::WM_CLOSE: OnClose(); return 0;
+    case platform::WM_TIMER: FireTimer(w); return 0;
+    case platform::WM_COPYDATA: {
+        const auto* data = reinterpret_cast<const platform::CopyData*>(l);
+        if (data == nullptr || (data->Bytes == nullptr && data->Size != 0)) return 0;
+        return OnCopyData(WindowHandle(w), data->Identifier,
+                          {static_cast<const std::byte*>(data->Bytes), static_cast<std::size_t>(data->Size)});
+    }
+    case TopLevelWindow::InputMessage:
+        if (auto* top = dynamic_cast<TopLevelWindow*>(this)) top->RouteInput(w);
+        return 0;
+    // The system gives these messages addresses as parameters. Our widgets get the same
+    // things through typed calls, so as messages they are dropped: one from another
+    // program must never be read as memory here.
+    case platform::WM_SETTEXT:
+    case platform::WM_GETTEXT:
+    case platform::WM_PAINT:
     case platform::WM_ERASEBKGND:
-        if (!background_) return 0;
-        CanvasOf(w).FillRect(ClientRect(), *background_);
-        return 1;
-    case platform::WM_PAINT: return 0;
-    case platform::WM_SETTEXT: SetText(reinterpret_cast<const char16_t*>(l)); return 1;
-    default: return DefaultWindowProc(id, w, l);
+    case platform::WM_NOTIFY:
+    case platform::WM_DRAWITEM:
+    case platform::WM_MEASUREITEM:
+    case platform::WM_GETMINMAXINFO:
+    case platform::WM_WINDOWPOSCHANGED: return 0;
+    default: return OnMessage(id, w, l);
     }
 }
 
-LResult Widget::SendToParent(MessageId id, WParam w, LParam l) const
+bool Widget::NotifyParent(int code, Notification details)
 {
-    return parent_ ? platform::SendMessage(parent_->Handle(), id, w, l) : 0;
-}
-
-bool Widget::PostToParent(MessageId id, WParam w, LParam l) const
-{
-    return parent_ && platform::PostMessage(parent_->Handle(), id, w, l);
+    const WindowHandle self = Handle();
+    if (!parent_) return true;
+    details.Control = this;
+    details.Id = id_;
+    details.Code = code;
+    parent_->OnNotify(details);
+    return platform::IsWindow(self);
 }
 
 }  // namespace q72::ui

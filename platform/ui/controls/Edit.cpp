@@ -1,5 +1,6 @@
 #include "platform/ui/controls/Edit.h"
 
+#include "platform/Messaging.h"
 #include "platform/ui/Display.h"
 
 #include <algorithm>
@@ -104,11 +105,11 @@ void Edit::MoveCaret(std::size_t index, bool extend)
     Invalidate();
 }
 
-void Edit::Changed()
+bool Edit::Changed()
 {
     EnsureCaretVisible();
     Invalidate();
-    NotifyCommand(*this, EN_CHANGE);
+    return NotifyParent(EN_CHANGE);
 }
 
 void Edit::DeleteSelection()
@@ -147,19 +148,20 @@ void Edit::ReplaceSelection(std::u16string_view input)
         }
     }
     if (insert.empty() && start == end) {
-        if (refused) NotifyCommand(*this, EN_MAXTEXT);
+        if (refused) (void)NotifyParent(EN_MAXTEXT);
         return;
     }
     std::u16string text = Text();
     text.replace(start, end - start, insert);
     Widget::SetText(text);
     anchor_ = caret_ = start + insert.size();
-    Changed();
-    if (refused) NotifyCommand(*this, EN_MAXTEXT);
+    // The parent may delete the edit when it hears of the change.
+    if (Changed() && refused) (void)NotifyParent(EN_MAXTEXT);
 }
 
-void Edit::OnChar(char16_t c)
+void Edit::OnChar(const KeyEvent& event)
 {
+    const char16_t c = event.Character;
     switch (c) {
     case CtrlA: SelectAll(); return;
     case CtrlC:
@@ -169,7 +171,7 @@ void Edit::OnChar(char16_t c)
         Display::Current().SetClipboardText(std::u16string_view(Text()).substr(start, end - start));
         if (c == CtrlX) {
             DeleteSelection();
-            Changed();
+            (void)Changed();
         }
         return;
     }
@@ -180,7 +182,7 @@ void Edit::OnChar(char16_t c)
             anchor_ = caret_ - 1;
         }
         DeleteSelection();
-        Changed();
+        (void)Changed();
         return;
     }
     default:
@@ -189,10 +191,10 @@ void Edit::OnChar(char16_t c)
     }
 }
 
-void Edit::OnKeyDown(std::uint16_t key)
+void Edit::OnKeyDown(const KeyEvent& event)
 {
     const bool shift = IsKeyDown(VK_SHIFT);
-    switch (key) {
+    switch (event.VirtualKey) {
     case VK_LEFT:
         if (!shift && anchor_ != caret_)
             MoveCaret(Selection().first, false);
@@ -213,56 +215,58 @@ void Edit::OnKeyDown(std::uint16_t key)
             anchor_ = caret_ + 1;
         }
         DeleteSelection();
-        Changed();
+        (void)Changed();
         break;
     default: break;
     }
 }
 
-LResult Edit::WindowProc(MessageId id, WParam w, LParam l)
+void Edit::OnKeyUp(const KeyEvent& event)
 {
-    switch (id) {
-    case WM_CHAR: OnChar(static_cast<char16_t>(w)); return 0;
-    case WM_KEYDOWN: OnKeyDown(static_cast<std::uint16_t>(w)); return 0;
-    case WM_KEYUP:
-        if (w == VK_RETURN)
-            NotifyCommand(*this, EN_RETURN);
-        else if (w == VK_ESCAPE)
-            NotifyCommand(*this, EN_ESCAPE);
-        return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus();
-        SetCapture();
-        selecting_ = true;
-        MoveCaret(IndexAtX(PointX(l) - TextArea().left + scroll_), IsKeyDown(VK_SHIFT));
-        return 0;
-    case WM_LBUTTONDBLCLK: SelectAll(); return 0;
-    case WM_MOUSEMOVE:
-        if (selecting_) MoveCaret(IndexAtX(PointX(l) - TextArea().left + scroll_), true);
-        return 0;
-    case WM_LBUTTONUP:
-        if (selecting_) {
-            selecting_ = false;
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_CAPTURECHANGED: selecting_ = false; return 0;
-    case WM_SETFOCUS:
-        Invalidate();
-        NotifyCommand(*this, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        Invalidate();
-        NotifyCommand(*this, EN_KILLFOCUS);
-        return 0;
-    case WM_SIZE: EnsureCaretVisible(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(CanvasOf(w)); return 0;
-    default: return Widget::WindowProc(id, w, l);
+    if (event.VirtualKey == VK_RETURN)
+        (void)NotifyParent(EN_RETURN);
+    else if (event.VirtualKey == VK_ESCAPE)
+        (void)NotifyParent(EN_ESCAPE);
+}
+
+void Edit::OnMouseDown(const MouseEvent& event)
+{
+    if (event.Button != MouseButton::Left) return;
+    const WindowHandle self = Handle();
+    SetFocus();
+    // Taking the focus tells the parent, which may delete the edit.
+    if (!IsWindow(self)) return;
+    SetCapture();
+    selecting_ = true;
+    MoveCaret(IndexAtX(event.Position.x - TextArea().left + scroll_), IsKeyDown(VK_SHIFT));
+}
+
+void Edit::OnMouseMove(const MouseEvent& event)
+{
+    if (selecting_) MoveCaret(IndexAtX(event.Position.x - TextArea().left + scroll_), true);
+}
+
+void Edit::OnMouseUp(const MouseEvent& event)
+{
+    if (selecting_ && event.Button == MouseButton::Left) {
+        selecting_ = false;
+        ReleaseCapture();
     }
 }
 
-void Edit::Paint(Canvas& canvas)
+void Edit::OnFocusIn()
+{
+    Invalidate();
+    (void)NotifyParent(EN_SETFOCUS);
+}
+
+void Edit::OnFocusOut()
+{
+    Invalidate();
+    (void)NotifyParent(EN_KILLFOCUS);
+}
+
+void Edit::OnPaint(Canvas& canvas)
 {
     const Rect client = ClientRect();
     canvas.FillRect(client, fieldColour_);

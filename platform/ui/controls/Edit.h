@@ -15,8 +15,9 @@ struct EditStyle {
 
 // A one-line edit: caret and selection by mouse and keys (Shift extends, Ctrl+A
 // selects all), clipboard keys, a text limit, digits only, scrolling sideways to
-// keep the caret in view. EN_CHANGE after every change, EN_MAXTEXT when the limit
-// refuses input, and EN_RETURN / EN_ESCAPE when Enter or Escape is released.
+// keep the caret in view. The parent hears EN_CHANGE after every change, EN_MAXTEXT
+// when the limit refuses input, EN_RETURN / EN_ESCAPE when Enter or Escape is
+// released, and EN_SETFOCUS / EN_KILLFOCUS; it may delete the edit meanwhile.
 class Edit : public Widget {
 public:
     bool Create(Widget& parent, const Rect& rect, int id, EditStyle style = {}, bool visible = true);
@@ -38,7 +39,19 @@ public:
     int ScrollOffset() const { return scroll_; }
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
+    void OnChar(const KeyEvent& event) override;
+    void OnKeyDown(const KeyEvent& event) override;
+    void OnKeyUp(const KeyEvent& event) override;
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnDoubleClick(const MouseEvent&) override { SelectAll(); }
+    void OnMouseMove(const MouseEvent& event) override;
+    void OnMouseUp(const MouseEvent& event) override;
+    void OnCaptureLost() override { selecting_ = false; }
+    void OnFocusIn() override;
+    void OnFocusOut() override;
+    void OnResize(Size) override { EnsureCaretVisible(); }
+    void OnEraseBackground(Canvas&) override {}
+    void OnPaint(Canvas& canvas) override;
 
 private:
     Rect TextArea() const;
@@ -46,10 +59,8 @@ private:
     std::size_t IndexAtX(int x) const;
     void MoveCaret(std::size_t index, bool extend);
     void EnsureCaretVisible();
-    void Changed();
-    void Paint(Canvas& canvas);
-    void OnChar(char16_t c);
-    void OnKeyDown(std::uint16_t key);
+    // Tells the parent; false when the parent deleted the edit meanwhile.
+    bool Changed();
     void DeleteSelection();
 
     EditStyle style_;

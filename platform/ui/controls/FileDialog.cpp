@@ -171,54 +171,56 @@ void FileDialog::Confirm()
     EndModal(IDOK);
 }
 
-LResult FileDialog::WindowProc(MessageId id, WParam w, LParam l)
+void FileDialog::OnPaint(Canvas& canvas)
 {
-    if (id == WM_PAINT) {
-        Canvas& canvas = CanvasOf(w);
-        const int width = DialogSize.width, height = DialogSize.height;
-        const TextFormat line =
-            TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix | TextFormat::EndEllipsis;
-        canvas.DrawText(ToUtf16(folder_), {10, 10, width - 70, 34}, GetFont(), colours::WindowText, line);
-        canvas.DrawText(u"File name:", {10, height - 100, 105, height - 76}, GetFont(), colours::WindowText, line);
-        canvas.DrawText(u"Files of type:", {10, height - 70, 105, height - 46}, GetFont(), colours::WindowText, line);
-        return 0;
-    }
-    if (id == WM_SHOWWINDOW && w) {
-        name_.SetFocus();
-        name_.SelectAll();
-        return 0;
-    }
-    if (id != WM_COMMAND) return Dialog::WindowProc(id, w, l);
-    switch (LowWord(w)) {
+    const int width = DialogSize.width, height = DialogSize.height;
+    const TextFormat line =
+        TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::NoPrefix | TextFormat::EndEllipsis;
+    canvas.DrawText(ToUtf16(folder_), {10, 10, width - 70, 34}, GetFont(), colours::WindowText, line);
+    canvas.DrawText(u"File name:", {10, height - 100, 105, height - 76}, GetFont(), colours::WindowText, line);
+    canvas.DrawText(u"Files of type:", {10, height - 70, 105, height - 46}, GetFont(), colours::WindowText, line);
+}
+
+void FileDialog::OnShow(bool visible)
+{
+    if (!visible) return;
+    name_.SetFocus();
+    name_.SelectAll();
+}
+
+void FileDialog::OnNotify(const Notification& notification)
+{
+    const int code = notification.Code;
+    switch (notification.Id) {
     case OkId:
-        if (HighWord(w) == BN_CLICKED) Confirm();
+        if (code == BN_CLICKED) Confirm();
         break;
     case CancelId:
-        if (HighWord(w) == BN_CLICKED) EndModal(IDCANCEL);
+        if (code == BN_CLICKED) EndModal(IDCANCEL);
         break;
     case UpId:
-        if (folder_.has_parent_path()) OpenFolder(folder_.parent_path());
+        if (code == BN_CLICKED && folder_.has_parent_path()) OpenFolder(folder_.parent_path());
         break;
     case FilterId:
-        if (!options_.Filters.empty()) SelectFilter((filter_ + 1) % static_cast<int>(options_.Filters.size()));
+        if (code == BN_CLICKED && !options_.Filters.empty())
+            SelectFilter((filter_ + 1) % static_cast<int>(options_.Filters.size()));
         break;
     case NameId:
-        if (HighWord(w) == EN_RETURN)
+        if (code == EN_RETURN)
             Confirm();
-        else if (HighWord(w) == EN_ESCAPE)
+        else if (code == EN_ESCAPE)
             EndModal(IDCANCEL);
         break;
     case EntriesId: {
         const int index = entries_.CurSel();
-        if (HighWord(w) == LBN_DBLCLK)
+        if (code == LBN_DBLCLK)
             ActivateEntry(index);
-        else if (HighWord(w) == LBN_SELCHANGE && entries_.ItemData(index) == 0)
+        else if (code == LBN_SELCHANGE && entries_.ItemData(index) == 0)
             name_.SetText(entries_.GetItemText(index));
         break;
     }
     default: break;
     }
-    return 0;
 }
 
 }  // namespace q72::ui

@@ -53,7 +53,9 @@ public:
     void Confirm();
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
+    void OnPaint(Canvas& canvas) override;
+    void OnShow(bool visible) override;
+    void OnNotify(const Notification& notification) override;
 
 private:
     void Fill();

@@ -133,15 +133,15 @@ void ListBox::DrawItem(Canvas& canvas, const ItemDrawInfo& item)
                         TextFormat::EndEllipsis);
 }
 
-void ListBox::SelectByUser(int index)
+bool ListBox::SelectByUser(int index)
 {
-    if (index < 0 || index >= Count()) return;
+    if (index < 0 || index >= Count()) return true;
     const bool changed = index != selected_;
     SetCurSel(index);
-    if (changed) NotifyCommand(*this, LBN_SELCHANGE);
+    return !changed || NotifyParent(LBN_SELCHANGE);
 }
 
-void ListBox::Paint(Canvas& canvas)
+void ListBox::OnPaint(Canvas& canvas)
 {
     const Rect area = ListArea();
     canvas.IntersectClip(area);
@@ -155,39 +155,30 @@ void ListBox::Paint(Canvas& canvas)
     if (y < area.bottom) canvas.FillRect({area.left, y, area.right, area.bottom}, backgroundColour_);
 }
 
-LResult ListBox::WindowProc(MessageId id, WParam w, LParam l)
+void ListBox::OnMouseDown(const MouseEvent& event)
 {
-    if (HandleScrolling(id, w, l)) return 0;
-    switch (id) {
-    case WM_LBUTTONDOWN: {
-        SetFocus();
-        const PointResult hit = ItemFromPoint({PointX(l), PointY(l)});
-        if (!hit.Outside) SelectByUser(hit.Index);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        const PointResult hit = ItemFromPoint({PointX(l), PointY(l)});
-        if (!hit.Outside) {
-            SelectByUser(hit.Index);
-            NotifyCommand(*this, LBN_DBLCLK);
-        }
-        return 0;
-    }
-    case WM_KEYDOWN:
-        if (Count() == 0) return 0;
-        switch (w) {
-        case VK_UP: SelectByUser(std::max(0, selected_ - 1)); break;
-        case VK_DOWN: SelectByUser(std::min(Count() - 1, selected_ + 1)); break;
-        case VK_HOME: SelectByUser(0); break;
-        case VK_END: SelectByUser(Count() - 1); break;
-        default: break;
-        }
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); return 0;
-    case WM_ERASEBKGND: return 1;  // rows and the space below them are painted whole
-    case WM_PAINT: Paint(CanvasOf(w)); return 0;
-    default: return ScrollingList::WindowProc(id, w, l);
+    if (event.Button != MouseButton::Left) return;
+    SetFocus();
+    const PointResult hit = ItemFromPoint(event.Position);
+    if (!hit.Outside) (void)SelectByUser(hit.Index);
+}
+
+void ListBox::OnDoubleClick(const MouseEvent& event)
+{
+    if (event.Button != MouseButton::Left) return;
+    const PointResult hit = ItemFromPoint(event.Position);
+    if (!hit.Outside && SelectByUser(hit.Index)) (void)NotifyParent(LBN_DBLCLK);
+}
+
+void ListBox::OnKeyDown(const KeyEvent& event)
+{
+    if (Count() == 0) return;
+    switch (event.VirtualKey) {
+    case VK_UP: (void)SelectByUser(std::max(0, selected_ - 1)); break;
+    case VK_DOWN: (void)SelectByUser(std::min(Count() - 1, selected_ + 1)); break;
+    case VK_HOME: (void)SelectByUser(0); break;
+    case VK_END: (void)SelectByUser(Count() - 1); break;
+    default: break;
     }
 }
 

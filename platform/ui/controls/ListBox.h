@@ -10,7 +10,7 @@ namespace q72::ui {
 
 // A list of rows with strings and item data, one selected row, a vertical scroll bar
 // when needed, and LBN_SELCHANGE / LBN_DBLCLK to the parent when the user selects or
-// double-clicks. Rows may differ in height: MeasureItem gives each row's height when
+// double-clicks (the parent may delete the list meanwhile). Rows may differ in height: MeasureItem gives each row's height when
 // it is added, DrawItem draws it; an owner-drawn list overrides both.
 class ListBox : public ScrollingList {
 public:
@@ -53,7 +53,6 @@ public:
     void SetColours(Colour text, Colour background, Colour selectedText, Colour selection);
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
     virtual int MeasureItem(int index);
     virtual void DrawItem(Canvas& canvas, const ItemDrawInfo& item);
 
@@ -71,8 +70,15 @@ private:
         std::uint64_t Data = 0;
         int Height = 0;
     };
-    void Paint(Canvas& canvas);
-    void SelectByUser(int index);
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnDoubleClick(const MouseEvent& event) override;
+    void OnKeyDown(const KeyEvent& event) override;
+    void OnFocusIn() override { Invalidate(); }
+    void OnFocusOut() override { Invalidate(); }
+    void OnEraseBackground(Canvas&) override {}  // rows and the space below them are painted whole
+    void OnPaint(Canvas& canvas) override;
+    // Selects as the user does; false when the parent deleted the list on hearing of it.
+    bool SelectByUser(int index);
 
     std::vector<Item> items_;
     int selected_ = -1;

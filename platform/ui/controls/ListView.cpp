@@ -208,7 +208,7 @@ void ListView::DrawCell(Canvas& canvas, const CellDrawInfo& cell)
                         TextFormat::EndEllipsis);
 }
 
-void ListView::Paint(Canvas& canvas)
+void ListView::OnPaint(Canvas& canvas)
 {
     for (int c = 0; c < ColumnCount() && showHeader_; ++c) {
         const Rect header = HeaderItemRect(c);
@@ -230,48 +230,48 @@ void ListView::Paint(Canvas& canvas)
     canvas.SetClip(saved);
 }
 
-void ListView::Notify(int code, Point at, HitResult hit)
+bool ListView::Notify(int code, Point at, HitResult hit)
 {
-    NotifyParent(*this, {{}, 0, code, hit.Row, hit.Column, at});
+    Notification details;
+    details.Row = hit.Row;
+    details.Column = hit.Column;
+    details.Position = at;
+    return NotifyParent(code, details);
 }
 
-void ListView::SelectByUser(int row)
+bool ListView::SelectByUser(int row)
 {
-    if (row == selected_) return;
+    if (row == selected_) return true;
     SetSelectedRow(row);
-    Notify(LVN_ITEMCHANGED, {}, {row, -1});
+    return Notify(LVN_ITEMCHANGED, {}, {row, -1});
 }
 
-LResult ListView::WindowProc(MessageId id, WParam w, LParam l)
+void ListView::OnMouseDown(const MouseEvent& event)
 {
-    if (HandleScrolling(id, w, l)) return 0;
-    const Point at{PointX(l), PointY(l)};
-    switch (id) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: {
-        SetFocus();
-        const HitResult hit = SubItemHitTest(at);
-        if (hit.Row >= 0 || id == WM_LBUTTONDOWN) SelectByUser(hit.Row);
-        Notify(id == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK, at, hit);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: Notify(NM_DBLCLK, at, SubItemHitTest(at)); return 0;
-    case WM_KEYDOWN:
-        if (ItemCount() == 0) return 0;
-        if (w == VK_UP)
-            SelectByUser(std::max(0, selected_ - 1));
-        else if (w == VK_DOWN)
-            SelectByUser(std::min(ItemCount() - 1, selected_ + 1));
-        else
-            return 0;
-        EnsureVisible(selected_);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); return 0;
-    case WM_ERASEBKGND: CanvasOf(w).FillRect(ClientRect(), backgroundColour_); return 1;
-    case WM_PAINT: Paint(CanvasOf(w)); return 0;
-    default: return ScrollingList::WindowProc(id, w, l);
-    }
+    if (event.Button == MouseButton::Middle) return;
+    const bool left = event.Button == MouseButton::Left;
+    SetFocus();
+    const HitResult hit = SubItemHitTest(event.Position);
+    if ((hit.Row >= 0 || left) && !SelectByUser(hit.Row)) return;
+    (void)Notify(left ? NM_CLICK : NM_RCLICK, event.Position, hit);
+}
+
+void ListView::OnDoubleClick(const MouseEvent& event)
+{
+    if (event.Button == MouseButton::Left) (void)Notify(NM_DBLCLK, event.Position, SubItemHitTest(event.Position));
+}
+
+void ListView::OnKeyDown(const KeyEvent& event)
+{
+    if (ItemCount() == 0) return;
+    int row = selected_;
+    if (event.VirtualKey == VK_UP)
+        row = std::max(0, selected_ - 1);
+    else if (event.VirtualKey == VK_DOWN)
+        row = std::min(ItemCount() - 1, selected_ + 1);
+    else
+        return;
+    if (SelectByUser(row)) EnsureVisible(selected_);
 }
 
 }  // namespace q72::ui

@@ -13,8 +13,9 @@ enum class ColumnAlign { Left, Centre, Right };
 // A report list: columns with titles, widths and alignment; rows with one text per
 // column and item data; one selected row and a focused row; vertical scrolling. Each
 // cell is drawn by DrawCell, which a derived list overrides for custom drawing. Clicks
-// reach the parent as WM_NOTIFY (NM_CLICK, NM_DBLCLK, NM_RCLICK, and LVN_ITEMCHANGED
-// when the user changes the selection).
+// reach the parent as notifications with the row, column and point (NM_CLICK,
+// NM_DBLCLK, NM_RCLICK, and LVN_ITEMCHANGED when the user changes the selection); the
+// parent may delete the list meanwhile.
 class ListView : public ScrollingList {
 public:
     struct CellDrawInfo {
@@ -66,7 +67,6 @@ public:
     void SetColours(Colour text, Colour background);
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
     // Draws one cell; the standard look fills the selection and writes the text.
     virtual void DrawCell(Canvas& canvas, const CellDrawInfo& cell);
 
@@ -88,9 +88,16 @@ private:
         std::uint64_t Data = 0;
     };
     int HeaderHeight() const;
-    void Paint(Canvas& canvas);
-    void SelectByUser(int row);
-    void Notify(int code, Point at, HitResult hit);
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnDoubleClick(const MouseEvent& event) override;
+    void OnKeyDown(const KeyEvent& event) override;
+    void OnFocusIn() override { Invalidate(); }
+    void OnFocusOut() override { Invalidate(); }
+    void OnEraseBackground(Canvas& canvas) override { canvas.FillRect(ClientRect(), backgroundColour_); }
+    void OnPaint(Canvas& canvas) override;
+    // Each tells the parent; false when the parent deleted the list meanwhile.
+    bool SelectByUser(int row);
+    bool Notify(int code, Point at, HitResult hit);
 
     std::vector<Column> columns_;
     std::vector<Row> rows_;

@@ -52,26 +52,26 @@ public:
     }
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    void OnNotify(const Notification& notification) override
     {
-        switch (id) {
-        case WM_COMMAND:
-            if (HighWord(w) == 0) EndModal(LowWord(w));
-            return 0;
-        case WM_SHOWWINDOW:
-            if (w && !buttons_.empty()) buttons_.front()->SetFocus();
-            return 0;
-        case WM_PAINT:
-            CanvasOf(w).DrawText(text_, {Margin, Margin, ClientRect().right - Margin, ClientRect().bottom}, GetFont(),
-                                 colours::WindowText, TextFormat::WordBreak | TextFormat::NoPrefix);
-            return 0;
-        default: return Dialog::WindowProc(id, w, l);
-        }
+        if (notification.Code == BN_CLICKED) EndModal(notification.Id);
     }
-    bool PreTranslateMessage(Message& message) override
+    void OnShow(bool visible) override
     {
-        if (message.Id != WM_KEYUP || (message.W != 0x0D && message.W != 0x1B)) return false;
-        EndModal(message.W == 0x0D ? choices_.front().first : choices_.back().first);
+        if (visible && !buttons_.empty()) buttons_.front()->SetFocus();
+    }
+    void OnPaint(Canvas& canvas) override
+    {
+        canvas.DrawText(text_, {Margin, Margin, ClientRect().right - Margin, ClientRect().bottom}, GetFont(),
+                        colours::WindowText, TextFormat::WordBreak | TextFormat::NoPrefix);
+    }
+    // Enter chooses the first button and Escape the last, wherever the focus is.
+    bool FilterEvent(Widget&, const Event& event) override
+    {
+        if (event.Type() != EventType::KeyUp) return false;
+        const auto key = static_cast<const KeyEvent&>(event).VirtualKey;
+        if (key != VK_RETURN && key != VK_ESCAPE) return false;
+        EndModal(key == VK_RETURN ? choices_.front().first : choices_.back().first);
         return true;
     }
 

@@ -12,7 +12,8 @@ bool PushButton::Create(Widget& parent, const Rect& rect, int id, std::u16string
 
 void PushButton::Click()
 {
-    NotifyCommand(*this, BN_CLICKED);
+    // The last thing the button does: the parent may delete it.
+    (void)NotifyParent(BN_CLICKED);
 }
 
 void PushButton::SetHeld(bool held)
@@ -22,46 +23,46 @@ void PushButton::SetHeld(bool held)
     Invalidate();
 }
 
-LResult PushButton::WindowProc(MessageId id, WParam w, LParam l)
+void PushButton::OnMouseDown(const MouseEvent& event)
 {
-    switch (id) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        SetFocus();
-        SetCapture();
-        tracking_ = true;
-        SetHeld(true);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (tracking_) SetHeld(ClientRect().Contains({PointX(l), PointY(l)}));
-        return 0;
-    case WM_LBUTTONUP: {
-        if (!tracking_) return 0;
-        const bool click = held_ && ClientRect().Contains({PointX(l), PointY(l)});
-        tracking_ = false;
+    if (event.Button != MouseButton::Left) return;
+    SetFocus();
+    SetCapture();
+    tracking_ = true;
+    SetHeld(true);
+}
+
+void PushButton::OnMouseMove(const MouseEvent& event)
+{
+    if (tracking_) SetHeld(ClientRect().Contains(event.Position));
+}
+
+void PushButton::OnMouseUp(const MouseEvent& event)
+{
+    if (!tracking_ || event.Button != MouseButton::Left) return;
+    const bool click = held_ && ClientRect().Contains(event.Position);
+    tracking_ = false;
+    SetHeld(false);
+    ReleaseCapture();
+    if (click) Click();
+}
+
+void PushButton::OnCaptureLost()
+{
+    tracking_ = false;
+    SetHeld(false);
+}
+
+void PushButton::OnKeyDown(const KeyEvent& event)
+{
+    if (event.VirtualKey == VK_SPACE) SetHeld(true);
+}
+
+void PushButton::OnKeyUp(const KeyEvent& event)
+{
+    if (event.VirtualKey == VK_SPACE && held_) {
         SetHeld(false);
-        ReleaseCapture();
-        if (click) Click();
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        tracking_ = false;
-        SetHeld(false);
-        return 0;
-    case WM_KEYDOWN:
-        if (w == VK_SPACE) SetHeld(true);
-        return 0;
-    case WM_KEYUP:
-        if (w == VK_SPACE && held_) {
-            SetHeld(false);
-            Click();
-        }
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); return 0;
-    case WM_ERASEBKGND: return 1;  // the face covers the whole button
-    case WM_PAINT: DrawButton(CanvasOf(w), {held_, HasFocus(), !IsEnabledInTree()}); return 0;
-    default: return Widget::WindowProc(id, w, l);
+        Click();
     }
 }
 

@@ -5,8 +5,8 @@
 namespace q72::ui {
 
 // A push button. A press with the primary button captures the mouse; releasing it
-// over the button sends WM_COMMAND with BN_CLICKED to the parent. Space does the
-// same from the keyboard. An owner-drawn button derives and overrides DrawButton.
+// over the button tells the parent BN_CLICKED. Space does the same from the keyboard.
+// An owner-drawn button derives and overrides DrawButton.
 class PushButton : public Widget {
 public:
     struct DrawState {
@@ -17,13 +17,24 @@ public:
 
     bool Create(Widget& parent, const Rect& rect, int id, std::u16string_view caption = {}, bool visible = true);
     bool IsHeld() const { return held_; }
-    // As a click by the user: BN_CLICKED to the parent.
+    // As a click by the user: BN_CLICKED to the parent, which may delete the button.
     void Click();
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
     // The standard look: a framed face with the caption centred.
     virtual void DrawButton(Canvas& canvas, const DrawState& state);
+
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnDoubleClick(const MouseEvent& event) override { OnMouseDown(event); }
+    void OnMouseMove(const MouseEvent& event) override;
+    void OnMouseUp(const MouseEvent& event) override;
+    void OnCaptureLost() override;
+    void OnKeyDown(const KeyEvent& event) override;
+    void OnKeyUp(const KeyEvent& event) override;
+    void OnFocusIn() override { Invalidate(); }
+    void OnFocusOut() override { Invalidate(); }
+    void OnEraseBackground(Canvas&) override {}  // the face covers the whole button
+    void OnPaint(Canvas& canvas) override { DrawButton(canvas, {held_, HasFocus(), !IsEnabledInTree()}); }
 
 private:
     void SetHeld(bool held);

@@ -1,7 +1,5 @@
 #include "platform/ui/controls/ScrollBar.h"
 
-#include "platform/Messaging.h"
-
 #include <algorithm>
 
 namespace q72::ui {
@@ -61,59 +59,55 @@ Rect ScrollBar::ThumbRect() const
     return {0, top, ClientRect().Width(), top + length};
 }
 
-void ScrollBar::Request(WParam code, int position)
+bool ScrollBar::Request(int code, int position)
 {
-    SendToParent(WM_VSCROLL, MakeWParam(static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(position)),
-                 static_cast<LParam>(Handle().Value()));
+    Notification request;
+    request.Value = position;
+    return NotifyParent(code, request);
 }
 
-LResult ScrollBar::WindowProc(MessageId id, WParam w, LParam l)
+void ScrollBar::OnMouseDown(const MouseEvent& event)
 {
-    switch (id) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        const int y = PointY(l);
-        const Rect thumb = ThumbRect();
-        if (y < Thickness)
-            Request(SB_LINEUP);
-        else if (y >= ClientRect().Height() - Thickness)
-            Request(SB_LINEDOWN);
-        else if (!thumb.IsEmpty() && y < thumb.top)
-            Request(SB_PAGEUP);
-        else if (!thumb.IsEmpty() && y >= thumb.bottom)
-            Request(SB_PAGEDOWN);
-        else if (!thumb.IsEmpty()) {
-            dragging_ = true;
-            dragOffset_ = y - thumb.top;
-            SetCapture();
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (dragging_) {
-            const Rect thumb = ThumbRect();
-            const int room = TrackLength() - thumb.Height();
-            const int top = std::clamp(PointY(l) - dragOffset_ - Thickness, 0, std::max(0, room));
-            const int range = MaxPosition() - minimum_;
-            Request(SB_THUMBTRACK, minimum_ + (room > 0 ? (top * range + room / 2) / room : 0));
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging_) {
-            dragging_ = false;
-            ReleaseCapture();
-            Request(SB_THUMBPOSITION, position_);
-        }
-        Request(SB_ENDSCROLL);
-        return 0;
-    case WM_CAPTURECHANGED: dragging_ = false; return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(CanvasOf(w)); return 0;
-    default: return Widget::WindowProc(id, w, l);
+    if (event.Button != MouseButton::Left) return;
+    const int y = event.Position.y;
+    const Rect thumb = ThumbRect();
+    if (y < Thickness)
+        (void)Request(SB_LINEUP);
+    else if (y >= ClientRect().Height() - Thickness)
+        (void)Request(SB_LINEDOWN);
+    else if (!thumb.IsEmpty() && y < thumb.top)
+        (void)Request(SB_PAGEUP);
+    else if (!thumb.IsEmpty() && y >= thumb.bottom)
+        (void)Request(SB_PAGEDOWN);
+    else if (!thumb.IsEmpty()) {
+        dragging_ = true;
+        dragOffset_ = y - thumb.top;
+        SetCapture();
     }
 }
 
-void ScrollBar::Paint(Canvas& canvas)
+void ScrollBar::OnMouseMove(const MouseEvent& event)
+{
+    if (!dragging_) return;
+    const Rect thumb = ThumbRect();
+    const int room = TrackLength() - thumb.Height();
+    const int top = std::clamp(event.Position.y - dragOffset_ - Thickness, 0, std::max(0, room));
+    const int range = MaxPosition() - minimum_;
+    (void)Request(SB_THUMBTRACK, minimum_ + (room > 0 ? (top * range + room / 2) / room : 0));
+}
+
+void ScrollBar::OnMouseUp(const MouseEvent& event)
+{
+    if (event.Button != MouseButton::Left) return;
+    if (dragging_) {
+        dragging_ = false;
+        ReleaseCapture();
+        if (!Request(SB_THUMBPOSITION, position_)) return;
+    }
+    (void)Request(SB_ENDSCROLL);
+}
+
+void ScrollBar::OnPaint(Canvas& canvas)
 {
     const Rect client = ClientRect();
     canvas.FillRect(client, Track);

@@ -5,9 +5,9 @@
 namespace q72::ui {
 
 // A vertical scroll bar: arrows at both ends, a track and a thumb sized by the page.
-// It tells its parent what the user asks for with WM_VSCROLL (request code in the low
-// word, the thumb position in the high word for SB_THUMBTRACK and SB_THUMBPOSITION,
-// the bar's handle as second parameter); the parent moves it with SetPosition.
+// It tells its parent what the user asks for as a notification with an SB_ request
+// code (and the thumb position as Value for SB_THUMBTRACK and SB_THUMBPOSITION); the
+// parent moves it with SetPosition.
 class ScrollBar : public Widget {
 public:
     static constexpr int Thickness = 16;
@@ -21,13 +21,19 @@ public:
     int Page() const { return page_; }
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override;
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnDoubleClick(const MouseEvent& event) override { OnMouseDown(event); }
+    void OnMouseMove(const MouseEvent& event) override;
+    void OnMouseUp(const MouseEvent& event) override;
+    void OnCaptureLost() override { dragging_ = false; }
+    void OnEraseBackground(Canvas&) override {}
+    void OnPaint(Canvas& canvas) override;
 
 private:
     Rect ThumbRect() const;
     int TrackLength() const;
-    void Request(WParam code, int position = 0);
-    void Paint(Canvas& canvas);
+    // False when the parent destroyed the bar meanwhile.
+    bool Request(int code, int position = 0);
 
     int minimum_ = 0;
     int maximum_ = 0;

@@ -72,34 +72,32 @@ void ScrollingList::UpdateScrollBar()
     Invalidate();
 }
 
-bool ScrollingList::HandleScrolling(MessageId id, WParam w, LParam)
+bool ScrollingList::OnCreate()
 {
-    switch (id) {
-    case WM_CREATE:
-        bar_.Create(*this, {0, 0, ScrollBar::Thickness, 1}, 0, false);
-        return false;  // the control goes on with its own creation
-    case WM_SIZE: UpdateScrollBar(); return true;
-    case WM_VSCROLL:
-        switch (LowWord(w)) {
-        case SB_LINEUP: SetTopIndex(top_ - 1); break;
-        case SB_LINEDOWN: SetTopIndex(top_ + 1); break;
-        case SB_PAGEUP: SetTopIndex(top_ - std::max(1, RowsFitting(top_))); break;
-        case SB_PAGEDOWN: SetTopIndex(top_ + std::max(1, RowsFitting(top_))); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTopIndex(HighWord(w)); break;
-        case SB_TOP: SetTopIndex(0); break;
-        case SB_BOTTOM: SetTopIndex(MaxTopIndex()); break;
-        default: break;
-        }
-        return true;
-    case WM_MOUSEWHEEL: {
-        // One notch scrolls three rows.
-        const int notches = static_cast<std::int16_t>(HighWord(w)) / 120;
-        SetTopIndex(top_ - 3 * notches);
-        return true;
+    bar_.Create(*this, {0, 0, ScrollBar::Thickness, 1}, 0, false);
+    return true;
+}
+
+void ScrollingList::OnNotify(const Notification& notification)
+{
+    if (notification.Control != &bar_) return;
+    switch (notification.Code) {
+    case SB_LINEUP: SetTopIndex(top_ - 1); break;
+    case SB_LINEDOWN: SetTopIndex(top_ + 1); break;
+    case SB_PAGEUP: SetTopIndex(top_ - std::max(1, RowsFitting(top_))); break;
+    case SB_PAGEDOWN: SetTopIndex(top_ + std::max(1, RowsFitting(top_))); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetTopIndex(notification.Value); break;
+    case SB_TOP: SetTopIndex(0); break;
+    case SB_BOTTOM: SetTopIndex(MaxTopIndex()); break;
+    default: break;
     }
-    default: return false;
-    }
+}
+
+void ScrollingList::OnMouseWheel(const MouseEvent& event)
+{
+    // One notch scrolls three rows.
+    SetTopIndex(top_ - 3 * (event.WheelDelta / 120));
 }
 
 }  // namespace q72::ui

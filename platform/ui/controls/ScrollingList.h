@@ -37,8 +37,11 @@ protected:
         else if (remembered > deleted)
             --remembered;
     }
-    // Handles creation, sizing, WM_VSCROLL and the wheel; false for other messages.
-    bool HandleScrolling(MessageId id, WParam w, LParam l);
+    bool OnCreate() override;
+    void OnResize(Size) override { UpdateScrollBar(); }
+    // The scroll bar's requests.
+    void OnNotify(const Notification& notification) override;
+    void OnMouseWheel(const MouseEvent& event) override;
 
 private:
     ScrollBar bar_;

@@ -102,7 +102,7 @@ void HeadlessDisplay::Wheel(Point screen, int delta)
     }
 }
 
-void HeadlessDisplay::Key(const KeyInput& input)
+void HeadlessDisplay::Key(const KeyStroke& input)
 {
     TopLevelWindow* window = nullptr;
     if (Widget* focus = Widget::Focused()) window = focus->TopLevel();
@@ -117,7 +117,7 @@ void HeadlessDisplay::Key(const KeyInput& input)
 
 void HeadlessDisplay::TypeKey(std::uint16_t virtualKey, std::u16string text)
 {
-    KeyInput input;
+    KeyStroke input;
     input.VirtualKey = virtualKey;
     input.Text = std::move(text);
     Key(input);

@@ -29,7 +29,7 @@ public:
     void DoubleClick(Point screen);
     void Wheel(Point screen, int delta);
     // Key input to the window that has the focus (or the topmost window).
-    void Key(const KeyInput& input);
+    void Key(const KeyStroke& input);
     void TypeKey(std::uint16_t virtualKey, std::u16string text = {});
     void TypeText(std::u16string_view text);
 

@@ -337,7 +337,7 @@ void X11Display::Connection::HandleEvent(XEvent& event)
     }
     case KeyPress:
     case KeyRelease: {
-        KeyInput input;
+        KeyStroke input;
         input.Down = event.type == KeyPress;
         const KeySym plain = XLookupKeysym(&event.xkey, 0);
         input.VirtualKey = VirtualKeyFor(plain);

@@ -15,13 +15,6 @@ protected:
         ASSERT_TRUE(top.CreateTopLevel({0, 0, 400, 300}, "Controls", "TestTop", SurfaceKind::Normal, {}, true));
         PumpMessages();
     }
-    std::vector<std::uint16_t> Commands(int id)
-    {
-        std::vector<std::uint16_t> codes;
-        for (const auto& m : top.Messages)
-            if (m.Id == WM_COMMAND && LowWord(m.W) == id) codes.push_back(HighWord(m.W));
-        return codes;
-    }
 
     RecordingTopLevel top;
 };
@@ -52,25 +45,21 @@ TEST_F(ControlTest, ButtonClicksOnlyWhenReleasedOverItself)
     EXPECT_EQ(top.BackBuffer().ColourAt(20, 20), Colour::Rgb(0, 0, 255)) << "owner drawing sees the held state";
     screen->Press(MouseAction::LeftUp, {20, 20});
     PumpMessages();
-    ASSERT_EQ(Commands(1001), (std::vector<std::uint16_t>{BN_CLICKED}));
-    for (const auto& m : top.Messages) {
-        if (m.Id == WM_COMMAND) {
-            EXPECT_EQ(static_cast<std::uint64_t>(m.L), button.Handle().Value());
-        }
-    }
+    ASSERT_EQ(top.Codes(1001), (std::vector<int>{BN_CLICKED}));
+    EXPECT_EQ(top.Notifications[0].Control, &button);
 
     // Pressed, dragged away and released elsewhere: no click.
     screen->Press(MouseAction::LeftDown, {20, 20});
     screen->MoveMouse({200, 200});
     screen->Press(MouseAction::LeftUp, {200, 200});
     PumpMessages();
-    EXPECT_EQ(Commands(1001).size(), 1u);
+    EXPECT_EQ(top.Codes(1001).size(), 1u);
     EXPECT_FALSE(button.IsHeld());
 
     button.Enable(false);
     screen->Click({20, 20});
     PumpMessages();
-    EXPECT_EQ(Commands(1001).size(), 1u);
+    EXPECT_EQ(top.Codes(1001).size(), 1u);
 }
 
 TEST_F(ControlTest, EditTypesWithinItsLimitAndReportsEnterAndEscape)
@@ -82,7 +71,7 @@ TEST_F(ControlTest, EditTypesWithinItsLimitAndReportsEnterAndEscape)
     screen->TypeText(u"abcdefg");
     PumpMessages();
     EXPECT_EQ(edit.Text(), u"abcde");
-    auto codes = Commands(1002);
+    auto codes = top.Codes(1002);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_CHANGE), 5);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 2);
 
@@ -91,11 +80,11 @@ TEST_F(ControlTest, EditTypesWithinItsLimitAndReportsEnterAndEscape)
     PumpMessages();
     EXPECT_EQ(edit.Text(), u"X") << "typing replaces the whole selection";
 
-    top.Messages.clear();
+    top.Notifications.clear();
     screen->TypeKey(VK_RETURN, u"\r");
     screen->TypeKey(VK_ESCAPE, u"\x1b");
     PumpMessages();
-    EXPECT_EQ(Commands(1002), (std::vector<std::uint16_t>{EN_RETURN, EN_ESCAPE}));
+    EXPECT_EQ(top.Codes(1002), (std::vector<int>{EN_RETURN, EN_ESCAPE}));
     EXPECT_EQ(edit.Text(), u"X") << "Enter and Escape type nothing";
 }
 
@@ -105,7 +94,7 @@ TEST_F(ControlTest, EditKeysMoveTheCaretAndSelect)
     ASSERT_TRUE(edit.Create(top, {10, 60, 200, 84}, 1002));
     edit.SetText(u"hello");
     edit.SetFocus();
-    KeyInput shift;
+    KeyStroke shift;
     shift.VirtualKey = VK_SHIFT;
     screen->TypeKey(VK_LEFT);
     screen->Key(shift);

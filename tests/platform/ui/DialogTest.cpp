@@ -21,15 +21,14 @@ public:
     void Start() { PostMessage(Handle(), WM_USER, 0, 0); }
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    LResult OnMessage(MessageId id, WParam, LParam) override
     {
         if (id == WM_USER && next_ < Steps.size()) {
             auto step = Steps[next_++];
             step();
             PostMessage(Handle(), WM_USER, 0, 0);
-            return 0;
         }
-        return TopLevelWindow::WindowProc(id, w, l);
+        return 0;
     }
 
 private:

@@ -8,41 +8,13 @@ namespace {
 
 using namespace platform;
 
-struct Notification {
-    int Code = 0;
-    int Row = -1;
-    int Column = -1;
-};
-
-class NotifiedTop : public RecordingTopLevel {
-public:
-    std::vector<Notification> Notifications;
-
-protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
-    {
-        if (id == WM_NOTIFY) {
-            const auto* header = reinterpret_cast<const NotifyHeader*>(l);
-            Notifications.push_back({header->Code, header->Row, header->Column});
-        }
-        return RecordingTopLevel::WindowProc(id, w, l);
-    }
-};
-
 class ListTest : public HeadlessTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(top.CreateTopLevel({0, 0, 400, 300}, "Lists", "TestTop", SurfaceKind::Normal, {}, true));
     }
-    std::vector<std::uint16_t> Commands()
-    {
-        std::vector<std::uint16_t> codes;
-        for (const auto& m : top.Messages)
-            if (m.Id == WM_COMMAND) codes.push_back(HighWord(m.W));
-        return codes;
-    }
-    NotifiedTop top;
+    RecordingTopLevel top;
 };
 
 // Rows 20 pixels high, as the macro list draws them, recording what it is asked to draw.
@@ -77,7 +49,7 @@ TEST_F(ListTest, ListBoxHitTestsSelectsAndNotifies)
     screen->Click({20, 10 + 25});
     PumpMessages();
     EXPECT_EQ(list.CurSel(), 1);
-    EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{LBN_SELCHANGE}));
+    EXPECT_EQ(top.Codes(4113), (std::vector<int>{LBN_SELCHANGE}));
     EXPECT_NE(std::find(list.Drawn.begin(), list.Drawn.end(), std::pair{1, true}), list.Drawn.end());
 
     screen->Click({20, 10 + 90});  // below the rows: nothing changes
@@ -86,7 +58,7 @@ TEST_F(ListTest, ListBoxHitTestsSelectsAndNotifies)
     screen->DoubleClick({20, 10 + 5});
     PumpMessages();
     EXPECT_EQ(list.CurSel(), 0);
-    EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
+    EXPECT_EQ(top.Codes(4113), (std::vector<int>{LBN_SELCHANGE, LBN_SELCHANGE, LBN_DBLCLK}));
 
     list.DeleteString(0);
     EXPECT_EQ(list.CurSel(), -1);

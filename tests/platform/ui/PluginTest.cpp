@@ -24,12 +24,12 @@ public:
     WParam PongValue = 0;
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    LResult OnMessage(MessageId id, WParam w, LParam) override
     {
         switch (id) {
         case test_plugin::Hello: HelloFrom = w; return 77;
         case test_plugin::Pong: PongValue = w; return 0;
-        default: return TopLevelWindow::WindowProc(id, w, l);
+        default: return 0;
         }
     }
 };

@@ -19,12 +19,12 @@ public:
     platform::WindowHandle Host;
 
 protected:
-    ui::LResult WindowProc(ui::MessageId id, ui::WParam w, ui::LParam l) override
+    ui::LResult OnMessage(ui::MessageId id, ui::WParam w, ui::LParam) override
     {
         switch (id) {
         case test_plugin::Double: return static_cast<ui::LResult>(w * 2);
         case test_plugin::Ping: platform::PostMessage(Host, test_plugin::Pong, w + 1); return 0;
-        default: return TopLevelWindow::WindowProc(id, w, l);
+        default: return 0;
         }
     }
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace q72::ui::testing {
@@ -25,44 +26,101 @@ protected:
     HeadlessDisplay* screen = nullptr;
 };
 
-struct RecordedMessage {
-    MessageId Id = 0;
-    WParam W = 0;
-    LParam L = 0;
+// One handler call a recording widget saw, with what its event carried.
+struct Seen {
+    std::string What;  // the handler's name without "On": "MouseDown", "Resize"...
+    MouseButton Button = MouseButton::None;
+    Point Position;
+    HeldKeys Held;
+    std::uint16_t VirtualKey = 0;
+    std::uint8_t ScanCode = 0;
+    bool Extended = false;
+    bool Repeat = false;
+    char16_t Character = 0;
 };
 
-// A window that keeps the input and notification messages it handles.
+// A window that keeps the input and state changes it handles.
 class RecordingWidget : public Widget {
 public:
-    std::vector<RecordedMessage> Messages;
+    std::vector<Seen> Events;
     int Paints = 0;
 
-    std::vector<RecordedMessage> Take(MessageId id) const
+    std::vector<Seen> Take(std::string_view what) const
     {
-        std::vector<RecordedMessage> out;
-        for (const auto& m : Messages)
-            if (m.Id == id) out.push_back(m);
+        std::vector<Seen> out;
+        for (const auto& e : Events)
+            if (e.What == what) out.push_back(e);
         return out;
     }
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    void Record(std::string what)
     {
-        if (id == platform::WM_PAINT) ++Paints;
-        if (id != platform::WM_PAINT && id != platform::WM_ERASEBKGND) Messages.push_back({id, w, l});
-        return Widget::WindowProc(id, w, l);
+        Seen seen;
+        seen.What = std::move(what);
+        Events.push_back(seen);
     }
+    void Record(std::string what, const MouseEvent& e)
+    {
+        Seen seen;
+        seen.What = std::move(what);
+        seen.Button = e.Button;
+        seen.Position = e.Position;
+        seen.Held = e.Held;
+        Events.push_back(seen);
+    }
+    void Record(std::string what, const KeyEvent& e)
+    {
+        Seen seen;
+        seen.What = std::move(what);
+        seen.VirtualKey = e.VirtualKey;
+        seen.ScanCode = e.ScanCode;
+        seen.Extended = e.Extended;
+        seen.Repeat = e.Repeat;
+        seen.Character = e.Character;
+        Events.push_back(seen);
+    }
+
+    void OnPaint(Canvas&) override { ++Paints; }
+    void OnMouseMove(const MouseEvent& e) override { Record("MouseMove", e); }
+    void OnMouseDown(const MouseEvent& e) override { Record("MouseDown", e); }
+    void OnMouseUp(const MouseEvent& e) override { Record("MouseUp", e); }
+    void OnDoubleClick(const MouseEvent& e) override { Record("DoubleClick", e); }
+    void OnMouseWheel(const MouseEvent& e) override { Record("MouseWheel", e); }
+    void OnMouseEnter() override { Record("MouseEnter"); }
+    void OnMouseLeave() override { Record("MouseLeave"); }
+    void OnCaptureLost() override { Record("CaptureLost"); }
+    void OnKeyDown(const KeyEvent& e) override { Record("KeyDown", e); }
+    void OnKeyUp(const KeyEvent& e) override { Record("KeyUp", e); }
+    void OnChar(const KeyEvent& e) override { Record("Char", e); }
+    void OnFocusIn() override { Record("FocusIn"); }
+    void OnFocusOut() override { Record("FocusOut"); }
+    void OnEnable(bool) override { Record("Enable"); }
+    void OnMove(Point) override { Record("Move"); }
+    void OnResize(Size) override { Record("Resize"); }
 };
 
+// A dialog that keeps what its controls tell it and the numbered messages it gets.
 class RecordingTopLevel : public Dialog {
 public:
-    std::vector<RecordedMessage> Messages;
+    std::vector<Notification> Notifications;
+    std::vector<platform::Message> Messages;
+
+    // The codes one control sent, in order.
+    std::vector<int> Codes(int id) const
+    {
+        std::vector<int> codes;
+        for (const auto& n : Notifications)
+            if (n.Id == id) codes.push_back(n.Code);
+        return codes;
+    }
 
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    void OnNotify(const Notification& notification) override { Notifications.push_back(notification); }
+    LResult OnMessage(MessageId id, WParam w, LParam l) override
     {
-        if (id != platform::WM_PAINT && id != platform::WM_ERASEBKGND) Messages.push_back({id, w, l});
-        return Dialog::WindowProc(id, w, l);
+        Messages.push_back({Handle(), id, w, l, 0});
+        return 0;
     }
 };
 

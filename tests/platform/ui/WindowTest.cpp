@@ -3,6 +3,7 @@
 #include "platform/Messaging.h"
 #include "platform/test/TestClock.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/Timer.h"
 
 namespace q72::ui::testing {
 namespace {
@@ -66,18 +67,14 @@ TEST_F(WindowTest, OnlyTheInvalidAreaIsRepainted)
     PumpMessages();
     EXPECT_EQ(top.BackBuffer().ColourAt(25, 25), Grey) << "the old place is repainted";
     EXPECT_EQ(top.BackBuffer().ColourAt(155, 25), Red);
-    EXPECT_EQ(child.Take(WM_SIZE).size(), 1u);
-    EXPECT_EQ(child.Take(WM_MOVE).size(), 1u);
+    EXPECT_EQ(child.Take("Resize").size(), 1u);
+    EXPECT_EQ(child.Take("Move").size(), 1u);
 }
 
 class KeepBackground : public Widget {
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
-    {
-        if (id == WM_ERASEBKGND) return 1;  // drawn over whole in WM_PAINT
-        if (id == WM_PAINT) CanvasOf(w).FillRect({0, 0, 5, 5}, Red);
-        return Widget::WindowProc(id, w, l);
-    }
+    void OnEraseBackground(Canvas&) override {}
+    void OnPaint(Canvas& canvas) override { canvas.FillRect({0, 0, 5, 5}, Red); }
 };
 
 TEST_F(WindowTest, AWindowThatAnswersEraseKeepsWhatLiesBeneath)
@@ -96,18 +93,19 @@ TEST_F(WindowTest, MouseMessagesCarryClientCoordinatesAndHoverEnds)
     screen->Press(MouseAction::LeftDown, {170, 110});
     screen->Press(MouseAction::LeftUp, {170, 110});
     PumpMessages();
-    auto downs = child.Take(WM_LBUTTONDOWN);
+    auto downs = child.Take("MouseDown");
     ASSERT_EQ(downs.size(), 1u);
-    EXPECT_EQ(PointX(downs[0].L), 50);
-    EXPECT_EQ(PointY(downs[0].L), 40);
-    EXPECT_EQ(downs[0].W, MK_LBUTTON);
-    EXPECT_EQ(child.Take(WM_LBUTTONUP)[0].W, 0u);
+    EXPECT_EQ(downs[0].Position, (Point{50, 40}));
+    EXPECT_EQ(downs[0].Button, MouseButton::Left);
+    EXPECT_EQ(downs[0].Held, (HeldKeys{.Left = true}));
+    EXPECT_EQ(child.Take("MouseUp")[0].Held, HeldKeys{});
     EXPECT_EQ(child.ClientToScreen({50, 40}), (Point{170, 110}));
 
     screen->MoveMouse({100 + 35, 50 + 35});  // over the inner window
     PumpMessages();
-    EXPECT_EQ(child.Take(WM_MOUSELEAVE).size(), 1u);
-    EXPECT_EQ(inner.Take(WM_MOUSEMOVE).size(), 1u);
+    EXPECT_EQ(child.Take("MouseLeave").size(), 1u);
+    EXPECT_EQ(inner.Take("MouseEnter").size(), 1u);
+    EXPECT_EQ(inner.Take("MouseMove").size(), 1u);
 }
 
 TEST_F(WindowTest, CaptureTakesTheMouseEverywhereAndDisabledWindowsNothing)
@@ -115,18 +113,19 @@ TEST_F(WindowTest, CaptureTakesTheMouseEverywhereAndDisabledWindowsNothing)
     child.SetCapture();
     screen->Press(MouseAction::RightDown, {105, 55});  // over the top window, left of the child
     PumpMessages();
-    auto downs = child.Take(WM_RBUTTONDOWN);
+    auto downs = child.Take("MouseDown");
     ASSERT_EQ(downs.size(), 1u);
-    EXPECT_EQ(PointX(downs[0].L), -15);
+    EXPECT_EQ(downs[0].Button, MouseButton::Right);
+    EXPECT_EQ(downs[0].Position.x, -15);
     Widget::ReleaseCapture();
     PumpMessages();
-    EXPECT_EQ(child.Take(WM_CAPTURECHANGED).size(), 1u);
+    EXPECT_EQ(child.Take("CaptureLost").size(), 1u);
 
     child.Enable(false);
     screen->Click({170, 110});
     PumpMessages();
-    EXPECT_EQ(child.Take(WM_LBUTTONDOWN).size(), 0u);
-    EXPECT_EQ(child.Take(WM_ENABLE).size(), 1u);
+    EXPECT_EQ(child.Take("MouseDown").size(), 1u) << "only the right press made while captured";
+    EXPECT_EQ(child.Take("Enable").size(), 1u);
 }
 
 TEST_F(WindowTest, DoubleClicksNeedTheWishAndTheTime)
@@ -141,23 +140,23 @@ TEST_F(WindowTest, DoubleClicksNeedTheWishAndTheTime)
     clock.Advance(std::chrono::milliseconds(600));
     screen->Click(at);
     PumpMessages();
-    EXPECT_EQ(child.Take(WM_LBUTTONDOWN).size(), 2u);
-    EXPECT_EQ(child.Take(WM_LBUTTONDBLCLK).size(), 1u);
+    EXPECT_EQ(child.Take("MouseDown").size(), 2u);
+    EXPECT_EQ(child.Take("DoubleClick").size(), 1u);
 
-    inner.Messages.clear();
+    inner.Events.clear();
     screen->DoubleClick({100 + 35, 50 + 35});
     PumpMessages();
-    EXPECT_EQ(inner.Take(WM_LBUTTONDOWN).size(), 2u) << "a window that does not ask gets two presses";
+    EXPECT_EQ(inner.Take("MouseDown").size(), 2u) << "a window that does not ask gets two presses";
 }
 
 TEST_F(WindowTest, KeysGoToTheFocusWithTheirFlags)
 {
     inner.SetFocus();
     child.SetFocus();
-    EXPECT_EQ(inner.Take(WM_KILLFOCUS).size(), 1u);
-    EXPECT_EQ(child.Take(WM_SETFOCUS).size(), 1u);
+    EXPECT_EQ(inner.Take("FocusOut").size(), 1u);
+    EXPECT_EQ(child.Take("FocusIn").size(), 1u);
 
-    KeyInput key;
+    KeyStroke key;
     key.VirtualKey = 0x25;
     key.ScanCode = 0x4B;
     key.Extended = true;
@@ -168,19 +167,24 @@ TEST_F(WindowTest, KeysGoToTheFocusWithTheirFlags)
     screen->Key(key);
     screen->TypeKey('A', u"a");
     PumpMessages();
-    auto downs = child.Take(WM_KEYDOWN);
+    auto downs = child.Take("KeyDown");
     ASSERT_EQ(downs.size(), 2u);
-    EXPECT_EQ(downs[0].W, 0x25u);
-    EXPECT_EQ(static_cast<std::uint32_t>(downs[0].L), 0x414B0001u) << "scan code, extended and previous-state bits";
-    EXPECT_EQ(static_cast<std::uint32_t>(child.Take(WM_KEYUP)[0].L), 0xC14B0001u);
-    auto chars = child.Take(WM_CHAR);
+    EXPECT_EQ(downs[0].VirtualKey, 0x25u);
+    EXPECT_EQ(downs[0].ScanCode, 0x4Bu);
+    EXPECT_TRUE(downs[0].Extended);
+    EXPECT_TRUE(downs[0].Repeat);
+    const auto ups = child.Take("KeyUp");
+    ASSERT_EQ(ups.size(), 2u);
+    EXPECT_EQ(ups[0].VirtualKey, 0x25u);
+    EXPECT_FALSE(ups[0].Repeat);
+    auto chars = child.Take("Char");
     ASSERT_EQ(chars.size(), 1u);
-    EXPECT_EQ(chars[0].W, u'a');
+    EXPECT_EQ(chars[0].Character, u'a');
 }
 
 class SwallowKeys : public RecordingWidget {
-public:
-    bool PreTranslateMessage(Message& message) override { return message.Id == WM_KEYDOWN; }
+protected:
+    bool FilterEvent(Widget&, const Event& event) override { return event.Type() == EventType::KeyDown; }
 };
 
 TEST_F(WindowTest, AnAncestorSeesMessagesBeforeDispatch)
@@ -192,17 +196,17 @@ TEST_F(WindowTest, AnAncestorSeesMessagesBeforeDispatch)
     field.SetFocus();
     screen->TypeKey('B', u"b");
     PumpMessages();
-    EXPECT_EQ(field.Take(WM_KEYDOWN).size(), 0u);
-    EXPECT_EQ(field.Take(WM_KEYUP).size(), 1u);
-    EXPECT_EQ(field.Take(WM_CHAR).size(), 1u);
+    EXPECT_EQ(field.Take("KeyDown").size(), 0u);
+    EXPECT_EQ(field.Take("KeyUp").size(), 1u);
+    EXPECT_EQ(field.Take("Char").size(), 1u);
 }
 
 class ClosingDialog : public Dialog {
 protected:
-    LResult WindowProc(MessageId id, WParam w, LParam l) override
+    LResult OnMessage(MessageId id, WParam w, LParam) override
     {
         if (id == WM_USER + 1) EndModal(static_cast<int>(w));
-        return Dialog::WindowProc(id, w, l);
+        return 0;
     }
 };
 
@@ -214,10 +218,10 @@ TEST_F(WindowTest, ModalLoopReturnsTheResultAndDisablesTheOwner)
     struct Probe : Widget {
         bool* seen;
         Widget* owner;
-        LResult WindowProc(MessageId id, WParam w, LParam l) override
+        LResult OnMessage(MessageId id, WParam, LParam) override
         {
             if (id == WM_USER + 2) *seen = !owner->IsEnabled();
-            return Widget::WindowProc(id, w, l);
+            return 0;
         }
     } probe;
     probe.seen = &ownerDisabledMeanwhile;
@@ -282,6 +286,63 @@ TEST_F(WindowTest, DestroyingAWindowForgetsItsFocusCaptureAndPlace)
     EXPECT_EQ(top.Children().size(), 1u);
     screen->Click({105, 55});  // nothing to crash into
     PumpMessages();
+}
+
+TEST_F(WindowTest, NumberedMessagesKeepTheirParametersAndAddressesAreNeverRead)
+{
+    SendMessage(top.Handle(), 2052, 0xD0, -7);
+    PostMessage(top.Handle(), 1282, 3, 4);
+    // As another program may send them: parameters that would be addresses here.
+    for (MessageId id : {WM_SETTEXT, WM_GETTEXT, WM_PAINT, WM_ERASEBKGND, WM_NOTIFY, WM_DRAWITEM})
+        EXPECT_EQ(SendMessage(top.Handle(), id, 0x1234, 0x1234), 0) << id;
+    PumpMessages();
+    ASSERT_EQ(top.Messages.size(), 2u);
+    EXPECT_EQ(top.Messages[0].Id, 2052u);
+    EXPECT_EQ(top.Messages[0].W, 0xD0u);
+    EXPECT_EQ(top.Messages[0].L, -7);
+    EXPECT_EQ(top.Messages[1].Id, 1282u);
+    EXPECT_EQ(top.Messages[1].L, 4);
+}
+
+class TimedWidget : public Widget {
+public:
+    std::vector<TimerId> Raw;
+    int Ticks = 0;
+    Timer Repeating{*this, [this] { ++Ticks; }};
+    Timer Fatal{*this};
+
+protected:
+    void OnTimer(TimerId id) override { Raw.push_back(id); }
+};
+
+TEST_F(WindowTest, OwnedTimersTickOnTheirWidgetApartFromItsNumberedTimers)
+{
+    TestClock clock(0);
+    ScopedClock use(clock);
+    auto widget = std::make_unique<TimedWidget>();
+    EXPECT_FALSE(widget->Repeating.Start(std::chrono::milliseconds(100))) << "no window yet";
+    ASSERT_TRUE(widget->CreateChild(top, {0, 0, 10, 10}, 1));
+    ASSERT_TRUE(widget->Repeating.Start(std::chrono::milliseconds(100)));
+    ASSERT_TRUE(widget->SetTimer(1, std::chrono::milliseconds(250)));
+    for (int step = 0; step < 3; ++step) {
+        clock.Advance(std::chrono::milliseconds(100));
+        PumpMessages();
+    }
+    EXPECT_EQ(widget->Ticks, 3);
+    EXPECT_EQ(widget->Raw, std::vector<TimerId>{1});
+    widget->Repeating.Stop();
+    clock.Advance(std::chrono::milliseconds(300));
+    PumpMessages();
+    EXPECT_EQ(widget->Ticks, 3);
+
+    // A callback may delete the widget that owns its timer.
+    const WindowHandle handle = widget->Handle();
+    widget->Fatal.OnTimeout = [&] { widget.reset(); };
+    ASSERT_TRUE(widget->Fatal.StartOnce(std::chrono::milliseconds(50)));
+    clock.Advance(std::chrono::milliseconds(50));
+    PumpMessages();
+    EXPECT_FALSE(widget);
+    EXPECT_FALSE(IsWindow(handle));
 }
 
 }  // namespace

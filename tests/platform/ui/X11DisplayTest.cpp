@@ -73,19 +73,21 @@ TEST_F(X11DisplayTest, AClickSynthesizedWithXTestReachesAButton)
     XTestFakeButtonEvent(probe_, 1, True, CurrentTime);
     XTestFakeButtonEvent(probe_, 1, False, CurrentTime);
     XFlush(probe_);
-    ASSERT_TRUE(PumpUntil([&] { return !button.Take(WM_LBUTTONUP).empty(); }));
-    const auto downs = button.Take(WM_LBUTTONDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return !button.Take("MouseUp").empty(); }));
+    const auto downs = button.Take("MouseDown");
     ASSERT_EQ(downs.size(), 1u);
-    EXPECT_EQ(PointX(downs[0].L), 10);
-    EXPECT_EQ(PointY(downs[0].L), 10);
-    EXPECT_EQ(downs[0].W, MK_LBUTTON);
+    EXPECT_EQ(downs[0].Position, (Point{10, 10}));
+    EXPECT_EQ(downs[0].Held, (HeldKeys{.Left = true}));
     EXPECT_EQ(x11_->CursorPosition(), (Point{160, 150}));
 }
 
 TEST_F(X11DisplayTest, KeysArriveWithVirtualKeyScanCodeAndExtendedFlag)
 {
     RecordingTopLevel top;
+    RecordingWidget field;
     ASSERT_TRUE(top.CreateTopLevel({0, 0, 200, 100}, "Keys", "TestTop", SurfaceKind::Popup));
+    ASSERT_TRUE(field.CreateChild(top, {0, 0, 50, 20}, 1));
+    field.SetFocus();
     top.Show(true);
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
     XSetInputFocus(probe_, x11_->NativeWindow(top), RevertToParent, CurrentTime);
@@ -95,24 +97,17 @@ TEST_F(X11DisplayTest, KeysArriveWithVirtualKeyScanCodeAndExtendedFlag)
         XTestFakeKeyEvent(probe_, code, False, CurrentTime);
     }
     XFlush(probe_);
-    ASSERT_TRUE(PumpUntil([&] {
-        std::size_t ups = 0;
-        for (const auto& m : top.Messages) ups += m.Id == WM_KEYUP;
-        return ups == 3;
-    }));
-    std::vector<RecordedMessage> downs;
+    ASSERT_TRUE(PumpUntil([&] { return field.Take("KeyUp").size() == 3; }));
+    const auto downs = field.Take("KeyDown");
     std::u16string typed;
-    for (const auto& m : top.Messages) {
-        if (m.Id == WM_KEYDOWN) downs.push_back(m);
-        if (m.Id == WM_CHAR) typed.push_back(static_cast<char16_t>(m.W));
-    }
+    for (const auto& c : field.Take("Char")) typed.push_back(c.Character);
     ASSERT_EQ(downs.size(), 3u);
-    EXPECT_EQ(downs[0].W, 'A');
-    EXPECT_EQ((downs[0].L >> 16) & 0xFF, 0x1E);
-    EXPECT_EQ(downs[1].W, 0x11u) << "the generic Control key";
-    EXPECT_EQ((downs[1].L >> 24) & 1, 1) << "right Control is extended";
-    EXPECT_EQ(downs[2].W, 0x25u);
-    EXPECT_EQ((downs[2].L >> 24) & 1, 1);
+    EXPECT_EQ(downs[0].VirtualKey, 'A');
+    EXPECT_EQ(downs[0].ScanCode, 0x1E);
+    EXPECT_EQ(downs[1].VirtualKey, 0x11u) << "the generic Control key";
+    EXPECT_TRUE(downs[1].Extended) << "right Control is extended";
+    EXPECT_EQ(downs[2].VirtualKey, 0x25u);
+    EXPECT_TRUE(downs[2].Extended);
     EXPECT_EQ(typed, u"a");
 }
 
