@@ -1,13 +1,12 @@
 #include "host/CBasicFunction.h"
 
 #include "common/MacroEvent.h"
+#include "platform/VirtualKeys.h"
 
 namespace q72 {
 namespace {
 
-constexpr std::uint8_t Control = 0x11;
-constexpr std::uint8_t LeftAlt = 0xA4;
-constexpr std::uint8_t LeftWindows = 0x5B;
+using platform::VK_CONTROL, platform::VK_F4, platform::VK_LMENU, platform::VK_LWIN;
 
 struct ShortcutRow {
     BasicFunction function;
@@ -15,12 +14,18 @@ struct ShortcutRow {
 };
 
 constexpr ShortcutRow Shortcuts[] = {
-    {BasicFunction::Cut, {Control, 0x58}},          {BasicFunction::Copy, {Control, 0x43}},
-    {BasicFunction::Paste, {Control, 0x56}},        {BasicFunction::Select_All, {Control, 0x41}},
-    {BasicFunction::Find, {Control, 0x46}},         {BasicFunction::New, {Control, 0x4E}},
-    {BasicFunction::Print, {Control, 0x50}},        {BasicFunction::Save, {Control, 0x53}},
-    {BasicFunction::Close_Window, {LeftAlt, 0x73}}, {BasicFunction::Open_Explorer, {LeftWindows, 0x45}},
-    {BasicFunction::Run, {LeftWindows, 0x52}},      {BasicFunction::Show_Desktop, {LeftWindows, 0x44}},
+    {BasicFunction::Cut, {VK_CONTROL, 'X'}},
+    {BasicFunction::Copy, {VK_CONTROL, 'C'}},
+    {BasicFunction::Paste, {VK_CONTROL, 'V'}},
+    {BasicFunction::Select_All, {VK_CONTROL, 'A'}},
+    {BasicFunction::Find, {VK_CONTROL, 'F'}},
+    {BasicFunction::New, {VK_CONTROL, 'N'}},
+    {BasicFunction::Print, {VK_CONTROL, 'P'}},
+    {BasicFunction::Save, {VK_CONTROL, 'S'}},
+    {BasicFunction::Close_Window, {VK_LMENU, VK_F4}},
+    {BasicFunction::Open_Explorer, {VK_LWIN, 'E'}},
+    {BasicFunction::Run, {VK_LWIN, 'R'}},
+    {BasicFunction::Show_Desktop, {VK_LWIN, 'D'}},
 };
 
 constexpr std::chrono::milliseconds StepPause{50};

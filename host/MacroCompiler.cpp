@@ -1,6 +1,7 @@
 #include "host/MacroCompiler.h"
 
 #include "common/HidUsage.h"
+#include "platform/VirtualKeys.h"
 
 namespace q72 {
 
@@ -15,28 +16,26 @@ struct Shortcut {
     std::uint8_t Key;
 };
 
-constexpr std::uint8_t LeftControl = 0xA2;
-constexpr std::uint8_t LeftAlt = 0xA4;
-constexpr std::uint8_t LeftWindows = 0x5B;
+using platform::VK_F4, platform::VK_LCONTROL, platform::VK_LMENU, platform::VK_LWIN;
 
 // The keys of a basic function in keyboard memory. Lock_PC becomes left Windows
 // + L there, since the keyboard cannot run a command.
 Shortcut ShortcutOf(std::uint8_t code)
 {
     switch (code) {
-    case 0xC1: return {LeftControl, 'X'};
-    case 0xC2: return {LeftControl, 'C'};
-    case 0xC3: return {LeftControl, 'V'};
-    case 0xC4: return {LeftControl, 'A'};
-    case 0xC5: return {LeftControl, 'F'};
-    case 0xC6: return {LeftControl, 'N'};
-    case 0xC7: return {LeftControl, 'P'};
-    case 0xC8: return {LeftControl, 'S'};
-    case 0xD0: return {LeftAlt, 0x73};  // F4
-    case 0xD1: return {LeftWindows, 'L'};
-    case 0xD2: return {LeftWindows, 'E'};
-    case 0xD3: return {LeftWindows, 'R'};
-    default: return {LeftWindows, 'D'};
+    case 0xC1: return {VK_LCONTROL, 'X'};
+    case 0xC2: return {VK_LCONTROL, 'C'};
+    case 0xC3: return {VK_LCONTROL, 'V'};
+    case 0xC4: return {VK_LCONTROL, 'A'};
+    case 0xC5: return {VK_LCONTROL, 'F'};
+    case 0xC6: return {VK_LCONTROL, 'N'};
+    case 0xC7: return {VK_LCONTROL, 'P'};
+    case 0xC8: return {VK_LCONTROL, 'S'};
+    case 0xD0: return {VK_LMENU, VK_F4};
+    case 0xD1: return {VK_LWIN, 'L'};
+    case 0xD2: return {VK_LWIN, 'E'};
+    case 0xD3: return {VK_LWIN, 'R'};
+    default: return {VK_LWIN, 'D'};
     }
 }
 

@@ -29,7 +29,7 @@ void KeyHook::OnRawKey(unsigned keyCode, bool release, bool injected)
 {
     const std::uint64_t window = window_;
     if (status_ != 1 || window == 0 || poster_ == nullptr) return;
-    const std::optional<HookKeyEvent> event = MapRawKey(keyCode, release, injected);
+    const std::optional<HookedKey> event = MapRawKey(keyCode, release, injected);
     if (event) poster_(window, event->VirtualKey, event->Flags);
 }
 

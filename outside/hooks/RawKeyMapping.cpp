@@ -21,7 +21,7 @@ std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode)
 
 }  // namespace
 
-std::optional<HookKeyEvent> MapRawKey(unsigned keyCode, bool release, bool injected)
+std::optional<HookedKey> MapRawKey(unsigned keyCode, bool release, bool injected)
 {
     if (keyCode < KeyCodeOffset) return std::nullopt;
     const std::uint16_t scanCode = platform::ScanCodeForEvdevCode(keyCode - KeyCodeOffset);
@@ -31,7 +31,7 @@ std::optional<HookKeyEvent> MapRawKey(unsigned keyCode, bool release, bool injec
     if ((scanCode & 0xFF00) == ExtendedPrefix) flags |= HookFlagExtended;
     if (injected) flags |= HookFlagInjected;
     if (release) flags |= HookFlagRelease;
-    return HookKeyEvent{virtualKey, flags};
+    return HookedKey{virtualKey, flags};
 }
 
 }  // namespace q72
