@@ -15,8 +15,9 @@ namespace q72::platform {
 
 class LocalSocket {
 public:
-    // Connects to a listener at `path`; null when nobody listens there or the
-    // listener belongs to another user.
+    // Connects to a listener at `path` without waiting; null when nobody listens
+    // there, when the listener's queue is full (it does not accept) or when it
+    // belongs to another user.
     static std::unique_ptr<LocalSocket> Connect(const std::filesystem::path& path);
     // Two connected ends, for tests and for talking to a child process.
     static std::pair<std::unique_ptr<LocalSocket>, std::unique_ptr<LocalSocket>> Pair();
@@ -40,6 +41,9 @@ public:
     // Reads what is there without waiting: the count read, 0 when nothing is
     // there yet, nullopt at the end of the stream or on error.
     std::optional<std::size_t> ReceiveSome(std::span<std::byte> buffer);
+    // Writes what fits without waiting, `first` then `second`: the count written,
+    // 0 when nothing fits now, nullopt on error.
+    std::optional<std::size_t> SendSome(std::span<const std::byte> first, std::span<const std::byte> second = {});
 
 private:
     int descriptor_;
@@ -56,9 +60,10 @@ public:
 
     int Descriptor() const { return descriptor_; }
     const std::filesystem::path& Path() const { return path_; }
-    // The next waiting connection of this user; null when none waits. Peers of
-    // other users are closed here.
-    std::unique_ptr<LocalSocket> Accept();
+    enum class AcceptFailure { NoneWaiting, OutOfDescriptors, Other };
+    // The next waiting connection of this user; null when none waits or it cannot
+    // be taken (`failure` says why). Peers of other users are closed here.
+    std::unique_ptr<LocalSocket> Accept(AcceptFailure* failure = nullptr);
 
 private:
     LocalListener(int descriptor, std::filesystem::path path);

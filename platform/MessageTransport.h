@@ -15,6 +15,21 @@
 
 namespace q72::platform {
 
+// Whether a message may come in from another process. Inside a process some
+// standard messages hand over memory (WM_SETTEXT's text, WM_PAINT's canvas,
+// WM_NOTIFY's header...); from outside such a parameter is only a number that a
+// receiver would follow into its own memory, so those messages are dropped at
+// the boundary. WM_COPYDATA crosses with its bytes, which the transport carries.
+bool MayCrossProcesses(MessageId id);
+
+// What the transport refused from other processes since it started.
+struct TransportCounters {
+    std::uint64_t DroppedMessages = 0;    // pointer-carrying messages from outside
+    std::uint64_t DroppedPosts = 0;       // posts over a peer's share of a queue
+    std::uint64_t DroppedSends = 0;       // sends over a peer's share, answered 0 at once
+    std::uint64_t ClosedConnections = 0;  // malformed, unread, over budget or over the count
+};
+
 struct PublishedWindow {
     WindowHandle Handle;
     std::string ClassName;
@@ -38,13 +53,17 @@ public:
     virtual bool Post(WindowHandle window, MessageId id, WParam w, LParam l) = 0;
     // Starts a send; `done` is called once, from any thread, with the answer, or
     // with 0 when the peer goes away first. Answers an id for Abandon, or 0 when
-    // the message could not leave (then `done` is never called).
+    // the message could not leave or the window is hung (then `done` is never
+    // called).
     virtual std::uint64_t StartSend(WindowHandle window, MessageId id, WParam w, LParam l, const CopyData* copyData,
                                     Completion done) = 0;
-    // The sender stopped waiting; a late answer is dropped.
+    // The sender stopped waiting: the window counts as hung, and later sends to
+    // it answer 0 at once, until the late answer shows that it runs again.
     virtual void Abandon(std::uint64_t send) = 0;
 
     virtual MessageId Register(std::string_view name) = 0;
+
+    virtual TransportCounters Counters() = 0;
 };
 
 }  // namespace q72::platform

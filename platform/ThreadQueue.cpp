@@ -106,6 +106,7 @@ void ThreadQueue::Close()
         closed_ = true;
         waiting.swap(sent_);
         posted_.clear();
+        waitingFrom_.clear();
         timers_.clear();
     }
     for (auto& message : waiting) {
@@ -116,10 +117,28 @@ void ThreadQueue::Close()
 bool ThreadQueue::Post(const Message& message)
 {
     std::lock_guard lock(mutex_);
+    return Append(message, 0);
+}
+
+bool ThreadQueue::PostFrom(std::uint64_t source, std::size_t limit, const Message& message)
+{
+    std::lock_guard lock(mutex_);
+    if (auto found = waitingFrom_.find(source); found != waitingFrom_.end() && found->second >= limit) {
+        return false;
+    }
+    return Append(message, source);
+}
+
+bool ThreadQueue::Append(const Message& message, std::uint64_t source)
+{
+    // Caller holds mutex_.
     if (closed_) {
         return false;
     }
-    posted_.push_back(message);
+    posted_.push_back({message, source});
+    if (source != 0) {
+        ++waitingFrom_[source];
+    }
     // The owner looks at the whole queue before it waits, so only the first
     // message of a burst needs to wake it.
     if (posted_.size() == 1) {
@@ -199,8 +218,14 @@ ThreadQueue::Take ThreadQueue::TakePosted(Message& message, RemoveMessage remove
 {
     std::lock_guard lock(mutex_);
     if (!posted_.empty()) {
-        message = posted_.front();
+        message = posted_.front().Posted;
         if (remove == RemoveMessage::Yes) {
+            if (const std::uint64_t source = posted_.front().Source; source != 0) {
+                auto found = waitingFrom_.find(source);
+                if (--found->second == 0) {
+                    waitingFrom_.erase(found);
+                }
+            }
             posted_.pop_front();
         }
         return Take::Message;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace q72::platform {
@@ -50,6 +51,10 @@ public:
 
     // False (and for a send an answer of 0) once the thread has ended.
     bool Post(const Message& message);
+    // A post from another process, tagged with its connection; false also when
+    // that connection already has `limit` posts waiting here, so that one flooding
+    // peer cannot grow the queue without end or crowd out the others.
+    bool PostFrom(std::uint64_t source, std::size_t limit, const Message& message);
     void Send(SentMessage message);
     // The thread has ended: answers what waits and refuses what comes.
     void Close();
@@ -77,13 +82,20 @@ private:
         Tick Deadline = 0;
     };
 
+    struct Posted {
+        Message Posted;
+        std::uint64_t Source = 0;  // 0 for this process
+    };
+
+    bool Append(const Message& message, std::uint64_t source);
     WakeSignal& Signal();
     std::shared_ptr<WakeSignal> SignalToWaitOn();
 
     const ThreadId thread_;
     std::mutex mutex_;
     std::deque<SentMessage> sent_;
-    std::deque<Message> posted_;
+    std::deque<Posted> posted_;
+    std::unordered_map<std::uint64_t, std::size_t> waitingFrom_;
     std::vector<Timer> timers_;
     std::optional<int> quitCode_;
     bool closed_ = false;

@@ -62,16 +62,20 @@ std::unique_ptr<LocalSocket> LocalSocket::Connect(const std::filesystem::path& p
     if (!address) {
         return nullptr;
     }
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: a listener whose queue is full (it stopped accepting) refuses
+    // at once with EAGAIN instead of holding the caller until it accepts.
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0) {
         return nullptr;
     }
     auto connection = std::make_unique<LocalSocket>(descriptor);
-    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        !SameUser(descriptor)) {
+    int result = 0;
+    do {
+        result = connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 || !SameUser(descriptor)) {
         return nullptr;
     }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
     return connection;
 }
 
@@ -163,6 +167,28 @@ std::optional<std::size_t> LocalSocket::ReceiveSome(std::span<std::byte> buffer)
     }
 }
 
+std::optional<std::size_t> LocalSocket::SendSome(std::span<const std::byte> first, std::span<const std::byte> second)
+{
+    iovec parts[2] = {{const_cast<std::byte*>(first.data()), first.size()},
+                      {const_cast<std::byte*>(second.data()), second.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = second.empty() ? 1 : 2;
+    for (;;) {
+        const ssize_t written = sendmsg(descriptor_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written >= 0) {
+            return static_cast<std::size_t>(written);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return 0;
+        }
+        return std::nullopt;
+    }
+}
+
 std::unique_ptr<LocalListener> LocalListener::Listen(const std::filesystem::path& path)
 {
     auto address = AddressOf(path);
@@ -185,7 +211,7 @@ std::unique_ptr<LocalListener> LocalListener::Listen(const std::filesystem::path
         return nullptr;
     }
     if (bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || listen(descriptor, 64) != 0) {
+        chmod(path.c_str(), 0600) != 0 || listen(descriptor, SOMAXCONN) != 0) {
         close(descriptor);
         return nullptr;
     }
@@ -202,13 +228,19 @@ LocalListener::~LocalListener()
     unlink(path_.c_str());
 }
 
-std::unique_ptr<LocalSocket> LocalListener::Accept()
+std::unique_ptr<LocalSocket> LocalListener::Accept(AcceptFailure* failure)
 {
     for (;;) {
         const int descriptor = accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor < 0) {
             if (errno == EINTR) {
                 continue;
+            }
+            if (failure != nullptr) {
+                *failure = errno == EAGAIN || errno == EWOULDBLOCK ? AcceptFailure::NoneWaiting
+                           : errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM
+                               ? AcceptFailure::OutOfDescriptors
+                               : AcceptFailure::Other;
             }
             return nullptr;
         }

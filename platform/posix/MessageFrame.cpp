@@ -1,5 +1,6 @@
 #include "platform/posix/MessageFrame.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -39,6 +40,49 @@ std::optional<FrameHeader> DecodeFrameHeader(std::span<const std::byte, FrameHea
         return std::nullopt;
     }
     return header;
+}
+
+bool FrameAssembler::Feed(std::span<const std::byte> bytes, const FrameHandler& handle)
+{
+    while (!bytes.empty()) {
+        if (partial_.empty() && bytes.size() >= FrameHeaderSize) {
+            // The common case: whole frames straight from the read, without a copy.
+            auto header = DecodeFrameHeader(bytes.first<FrameHeaderSize>());
+            if (!header) {
+                return false;
+            }
+            const std::size_t frameSize = FrameHeaderSize + header->PayloadSize;
+            if (bytes.size() >= frameSize) {
+                handle(*header, bytes.subspan(FrameHeaderSize, header->PayloadSize));
+                bytes = bytes.subspan(frameSize);
+                continue;
+            }
+        }
+        // An unfinished frame: take its header first, then exactly the rest of it.
+        std::size_t wanted = FrameHeaderSize;
+        std::optional<FrameHeader> header;
+        if (partial_.size() >= FrameHeaderSize) {
+            header = DecodeFrameHeader(std::span(partial_).first<FrameHeaderSize>());
+            wanted = FrameHeaderSize + header->PayloadSize;
+        }
+        const std::size_t taken = std::min(wanted - partial_.size(), bytes.size());
+        partial_.insert(partial_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+        bytes = bytes.subspan(taken);
+        if (!header && partial_.size() == FrameHeaderSize) {
+            header = DecodeFrameHeader(std::span(partial_).first<FrameHeaderSize>());
+            if (!header) {
+                return false;
+            }
+            wanted = FrameHeaderSize + header->PayloadSize;
+            partial_.reserve(wanted);
+        }
+        if (header && partial_.size() == wanted) {
+            handle(*header, std::span(partial_).subspan(FrameHeaderSize));
+            // A large frame's buffer is not kept for the next small one.
+            std::vector<std::byte>().swap(partial_);
+        }
+    }
+    return true;
 }
 
 }  // namespace q72::platform

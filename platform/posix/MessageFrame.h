@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,5 +54,21 @@ FrameBytes EncodeFrameHeader(const FrameHeader& header);
 // (only a sent WM_COPYDATA carries bytes, no reply or post does), a window for
 // posts and sends.
 std::optional<FrameHeader> DecodeFrameHeader(std::span<const std::byte, FrameHeaderSize> bytes);
+
+// Cuts a byte stream into whole frames, however the reads split it. Only an
+// unfinished frame is kept between reads, in a buffer of exactly its size.
+class FrameAssembler {
+public:
+    using FrameHandler = std::function<void(const FrameHeader&, std::span<const std::byte> payload)>;
+
+    // Hands every frame completed by `bytes` to `handle`; false when a header is
+    // malformed (the stream is then out of step and nothing more may be fed).
+    bool Feed(std::span<const std::byte> bytes, const FrameHandler& handle);
+    // The bytes held for the unfinished frame.
+    std::size_t Held() const { return partial_.size(); }
+
+private:
+    std::vector<std::byte> partial_;
+};
 
 }  // namespace q72::platform

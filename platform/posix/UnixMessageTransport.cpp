@@ -3,9 +3,11 @@
 #include "platform/Messaging.h"
 #include "platform/Paths.h"
 #include "platform/WindowTable.h"
+#include "platform/posix/MonotonicTime.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,20 +18,50 @@ namespace q72::platform {
 
 namespace {
 
-// How long a write may wait for a peer that does not read before the
-// connection is given up.
-constexpr std::chrono::milliseconds WriteLimit = CrossProcessSendLimit;
+// A peer that takes none of the bytes waiting for it for this long is
+// disconnected, so that answers it never reads cannot pile up.
+constexpr std::int64_t WriteLimit = CrossProcessSendLimit.count();
+// What may wait unsent on one connection beyond a frame that is being written.
+constexpr std::size_t UnsentLimit = 256 * 1024;
+// Each peer's share of one thread's queue (the system caps a whole queue at
+// 10,000 posts) and of the sends waiting for an answer here.
+constexpr std::size_t PostsPerPeer = 10000;
+constexpr std::size_t SendsPerPeer = 1000;
+// The bytes held for unfinished frames over all connections: a handful of the
+// largest frames at once, not one per connection.
+constexpr std::size_t HeldFrameLimit = 4 * (FrameHeaderSize + MaxFramePayload);
 constexpr std::size_t ReadChunk = 64 * 1024;
+// When no descriptor is left, waiting connections stay queued for this long
+// instead of failing accept in a loop.
+constexpr std::int64_t AcceptBackoff = 100;
 
 UnixMessageTransport* instance = nullptr;
+
+// Connections are a share of the descriptors: the process keeps most of them
+// for its own files, devices and children.
+std::size_t ConnectionLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 256;
+    }
+    return std::clamp<std::size_t>(limit.rlim_cur / 4, 8, 256);
+}
 
 }  // namespace
 
 struct UnixMessageTransport::Connection {
     std::unique_ptr<LocalSocket> Socket;
-    ProcessId Peer = 0;  // set for a connection this process opened
+    std::uint64_t Id = 0;  // tags this peer's posts in the queues
+    ProcessId Peer = 0;    // set for a connection this process opened
+    std::atomic<std::int64_t> LastActive{0};
+    std::atomic<std::size_t> SendsWaiting{0};
+    FrameAssembler Frames;  // only the reading thread touches it
+
     std::mutex WriteMutex;
-    std::vector<std::byte> Buffer;  // only the reading thread touches it
+    std::vector<std::byte> Unsent;  // guarded by WriteMutex, as are the two below
+    std::int64_t StalledSince = 0;
+    bool Broken = false;
 };
 
 MessageTransport& MessageTransport::Instance()
@@ -39,7 +71,7 @@ MessageTransport& MessageTransport::Instance()
     return *transport;
 }
 
-UnixMessageTransport::UnixMessageTransport() : self_(CurrentProcessId())
+UnixMessageTransport::UnixMessageTransport() : self_(CurrentProcessId()), readBuffer_(ReadChunk)
 {
     instance = this;
 }
@@ -79,6 +111,7 @@ bool UnixMessageTransport::Start()
         listener_.reset();
         return false;
     }
+    maxConnections_ = ConnectionLimit();
     std::atexit([] {
         // Leaves no socket or list behind on an ordinary exit; after a crash the
         // free lock tells the others instead.
@@ -115,17 +148,23 @@ bool UnixMessageTransport::Exists(WindowHandle window)
 
 std::shared_ptr<UnixMessageTransport::Connection> UnixMessageTransport::ConnectionTo(ProcessId process)
 {
-    // Caller holds mutex_.
-    if (!Start()) {
-        return nullptr;
+    std::filesystem::path path;
+    {
+        std::lock_guard lock(mutex_);
+        if (!Start()) {
+            return nullptr;
+        }
+        if (auto found = outgoing_.find(process); found != outgoing_.end()) {
+            return found->second;
+        }
+        if (!directory_->IsAlive(process)) {
+            return nullptr;
+        }
+        path = directory_->SocketPath(process);
     }
-    if (auto found = outgoing_.find(process); found != outgoing_.end()) {
-        return found->second;
-    }
-    if (!directory_->IsAlive(process)) {
-        return nullptr;
-    }
-    auto socket = LocalSocket::Connect(directory_->SocketPath(process));
+    // Outside the lock: the transport never waits on another process while it
+    // holds it (the connect does not wait either, but checks the peer).
+    auto socket = LocalSocket::Connect(path);
     // The socket must belong to the process the handle names, not to a newcomer
     // that took a dead process's number.
     if (!socket || socket->PeerProcess() != process) {
@@ -134,40 +173,124 @@ std::shared_ptr<UnixMessageTransport::Connection> UnixMessageTransport::Connecti
     auto connection = std::make_shared<Connection>();
     connection->Socket = std::move(socket);
     connection->Peer = process;
-    connections_.push_back(connection);
-    outgoing_[process] = connection;
+    std::shared_ptr<Connection> displaced;
+    {
+        std::lock_guard lock(mutex_);
+        // Another thread may have connected meanwhile; one connection per peer.
+        if (auto found = outgoing_.find(process); found != outgoing_.end()) {
+            return found->second;
+        }
+        outgoing_[process] = connection;
+        displaced = Adopt(connection);
+    }
+    if (displaced) {
+        Cut(displaced);
+    }
     Wake();
     return connection;
 }
 
-bool UnixMessageTransport::Write(Connection& connection, const FrameHeader& header, std::span<const std::byte> payload)
+std::shared_ptr<UnixMessageTransport::Connection> UnixMessageTransport::Adopt(std::shared_ptr<Connection> connection)
+{
+    // Caller holds mutex_.
+    connection->Id = ++lastConnection_;
+    connection->LastActive = MonotonicMilliseconds();
+    std::shared_ptr<Connection> displaced;
+    if (connections_.size() >= maxConnections_) {
+        // The quietest peer goes; if it is still there, it connects again when it next speaks.
+        displaced = *std::min_element(connections_.begin(), connections_.end(),
+                                      [](const auto& a, const auto& b) { return a->LastActive < b->LastActive; });
+    }
+    connections_.push_back(std::move(connection));
+    return displaced;
+}
+
+UnixMessageTransport::Queued UnixMessageTransport::Enqueue(Connection& connection, const FrameHeader& header,
+                                                           std::span<const std::byte> payload)
 {
     const FrameBytes bytes = EncodeFrameHeader(header);
+    const std::size_t total = bytes.size() + payload.size();
+    bool stalled = false;
+    {
+        std::lock_guard lock(connection.WriteMutex);
+        if (connection.Broken) {
+            return Queued::Broken;
+        }
+        // Frames go out whole and in order: behind bytes that wait, a frame waits too.
+        if (!connection.Unsent.empty()) {
+            if (connection.Unsent.size() + total > UnsentLimit) {
+                return Queued::Full;
+            }
+            connection.Unsent.insert(connection.Unsent.end(), bytes.begin(), bytes.end());
+            connection.Unsent.insert(connection.Unsent.end(), payload.begin(), payload.end());
+            return Queued::Yes;
+        }
+        const auto written = connection.Socket->SendSome(bytes, payload);
+        if (!written) {
+            connection.Broken = true;
+            return Queued::Broken;
+        }
+        if (*written < total) {
+            const std::size_t fromHeader = std::min(*written, bytes.size());
+            connection.Unsent.insert(connection.Unsent.end(), bytes.begin() + static_cast<std::ptrdiff_t>(fromHeader),
+                                     bytes.end());
+            const std::size_t fromPayload = *written - fromHeader;
+            connection.Unsent.insert(connection.Unsent.end(),
+                                     payload.begin() + static_cast<std::ptrdiff_t>(fromPayload), payload.end());
+            connection.StalledSince = MonotonicMilliseconds();
+            stalled = true;
+        }
+    }
+    connection.LastActive = MonotonicMilliseconds();
+    if (stalled) {
+        // The reading thread writes the rest when the peer makes room.
+        Wake();
+    }
+    return Queued::Yes;
+}
+
+bool UnixMessageTransport::Flush(Connection& connection)
+{
     std::lock_guard lock(connection.WriteMutex);
-    return connection.Socket->SendAll(bytes, WriteLimit) &&
-           (payload.empty() || connection.Socket->SendAll(payload, WriteLimit));
+    if (connection.Unsent.empty()) {
+        return !connection.Broken;
+    }
+    const auto written = connection.Socket->SendSome(connection.Unsent);
+    if (!written) {
+        connection.Broken = true;
+        return false;
+    }
+    if (*written > 0) {
+        connection.Unsent.erase(connection.Unsent.begin(),
+                                connection.Unsent.begin() + static_cast<std::ptrdiff_t>(*written));
+        connection.StalledSince = MonotonicMilliseconds();
+        if (connection.Unsent.empty()) {
+            std::vector<std::byte>().swap(connection.Unsent);
+        }
+    }
+    return true;
 }
 
 bool UnixMessageTransport::Post(WindowHandle window, MessageId id, WParam w, LParam l)
 {
-    std::shared_ptr<Connection> connection;
     {
         std::lock_guard lock(mutex_);
         if (Directory() == nullptr || !directory_->Exists(window)) {
             return false;
         }
-        connection = ConnectionTo(window.Process());
     }
+    auto connection = ConnectionTo(window.Process());
     if (!connection) {
         return false;
     }
     const FrameHeader header{
         FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Post), 0, window.Value(), id, 0, w, l, 0};
-    if (!Write(*connection, header, {})) {
-        Drop(connection);
-        return false;
+    switch (Enqueue(*connection, header, {})) {
+    case Queued::Yes: return true;
+    case Queued::Full: return false;
+    case Queued::Broken: Drop(connection); return false;
     }
-    return true;
+    return false;
 }
 
 std::uint64_t UnixMessageTransport::StartSend(WindowHandle window, MessageId id, WParam w, LParam l,
@@ -184,16 +307,22 @@ std::uint64_t UnixMessageTransport::StartSend(WindowHandle window, MessageId id,
         // The pointer means nothing in the other process; the bytes travel instead.
         l = 0;
     }
-    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard lock(mutex_);
+        // A hung window is not waited on again until it answers.
+        if (hung_.contains(window.Value())) {
+            return 0;
+        }
+    }
+    auto connection = ConnectionTo(window.Process());
+    if (!connection) {
+        return 0;
+    }
     std::uint64_t sequence = 0;
     {
         std::lock_guard lock(mutex_);
-        connection = ConnectionTo(window.Process());
-        if (!connection) {
-            return 0;
-        }
         sequence = ++lastSequence_;
-        pending_[sequence] = Pending{std::move(done), connection.get()};
+        pending_[sequence] = Pending{std::move(done), connection.get(), window.Value()};
     }
     const FrameHeader header{FrameMagic,
                              FrameVersion,
@@ -205,12 +334,15 @@ std::uint64_t UnixMessageTransport::StartSend(WindowHandle window, MessageId id,
                              w,
                              l,
                              identifier};
-    if (!Write(*connection, header, payload)) {
+    const Queued queued = Enqueue(*connection, header, payload);
+    if (queued != Queued::Yes) {
         {
             std::lock_guard lock(mutex_);
             pending_.erase(sequence);
         }
-        Drop(connection);
+        if (queued == Queued::Broken) {
+            Drop(connection);
+        }
         return 0;
     }
     return sequence;
@@ -219,7 +351,13 @@ std::uint64_t UnixMessageTransport::StartSend(WindowHandle window, MessageId id,
 void UnixMessageTransport::Abandon(std::uint64_t send)
 {
     std::lock_guard lock(mutex_);
-    pending_.erase(send);
+    auto found = pending_.find(send);
+    if (found == pending_.end()) {
+        return;
+    }
+    // The entry stays so that the late answer can free the window again.
+    found->second.Done = nullptr;
+    hung_[found->second.Window] = send;
 }
 
 MessageId UnixMessageTransport::Register(std::string_view name)
@@ -238,6 +376,11 @@ MessageId UnixMessageTransport::Register(std::string_view name)
     return id;
 }
 
+TransportCounters UnixMessageTransport::Counters()
+{
+    return {droppedMessages_, droppedPosts_, droppedSends_, closedConnections_};
+}
+
 void UnixMessageTransport::Wake()
 {
     const std::uint64_t one = 1;
@@ -248,16 +391,38 @@ void UnixMessageTransport::Run()
 {
     std::vector<pollfd> polled;
     std::vector<std::shared_ptr<Connection>> watched;
+    std::vector<std::shared_ptr<Connection>> stalled;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             watched = connections_;
         }
-        polled.assign({{wake_, POLLIN, 0}, {listener_->Descriptor(), POLLIN, 0}});
+        const std::int64_t now = MonotonicMilliseconds();
+        const bool accepting = now >= acceptPausedUntil_;
+        int timeout = accepting ? -1 : static_cast<int>(acceptPausedUntil_ - now);
+        polled.assign({{wake_, POLLIN, 0}, {accepting ? listener_->Descriptor() : -1, POLLIN, 0}});
+        stalled.clear();
         for (const auto& connection : watched) {
-            polled.push_back({connection->Socket->Descriptor(), POLLIN, 0});
+            short events = POLLIN;
+            std::lock_guard lock(connection->WriteMutex);
+            if (!connection->Unsent.empty()) {
+                const std::int64_t left = connection->StalledSince + WriteLimit - now;
+                if (left <= 0) {
+                    stalled.push_back(connection);
+                }
+                timeout = timeout < 0 ? static_cast<int>(std::max<std::int64_t>(left, 0))
+                                      : std::min(timeout, static_cast<int>(std::max<std::int64_t>(left, 0)));
+                events |= POLLOUT;
+            }
+            polled.push_back({connection->Socket->Descriptor(), events, 0});
         }
-        if (poll(polled.data(), polled.size(), -1) < 0) {
+        if (!stalled.empty()) {
+            for (const auto& connection : stalled) {
+                Cut(connection);
+            }
+            continue;
+        }
+        if (poll(polled.data(), polled.size(), timeout) <= 0) {
             continue;
         }
         if (polled[0].revents != 0) {
@@ -265,95 +430,150 @@ void UnixMessageTransport::Run()
             [[maybe_unused]] const auto read_ = read(wake_, &count, sizeof count);
         }
         if (polled[1].revents != 0) {
-            while (auto socket = listener_->Accept()) {
-                auto connection = std::make_shared<Connection>();
-                connection->Socket = std::move(socket);
-                std::lock_guard lock(mutex_);
-                connections_.push_back(std::move(connection));
-            }
+            AcceptWaiting();
         }
         for (std::size_t i = 0; i < watched.size(); ++i) {
-            if (polled[i + 2].revents != 0 && !ReadFrom(watched[i])) {
+            const short events = polled[i + 2].revents;
+            if (events == 0) {
+                continue;
+            }
+            const bool healthy = ((events & POLLOUT) == 0 || Flush(*watched[i])) &&
+                                 ((events & (POLLIN | POLLHUP | POLLERR)) == 0 || ReadFrom(watched[i], watched));
+            if (!healthy) {
                 Drop(watched[i]);
             }
         }
     }
 }
 
-bool UnixMessageTransport::ReadFrom(const std::shared_ptr<Connection>& connection)
+void UnixMessageTransport::AcceptWaiting()
 {
-    std::vector<std::byte>& buffer = connection->Buffer;
     for (;;) {
-        const std::size_t before = buffer.size();
-        buffer.resize(before + ReadChunk);
-        auto received = connection->Socket->ReceiveSome(std::span(buffer).subspan(before));
-        buffer.resize(before + received.value_or(0));
+        auto failure = LocalListener::AcceptFailure::NoneWaiting;
+        auto socket = listener_->Accept(&failure);
+        if (!socket) {
+            // Out of descriptors, accept would fail again at once: wait a little
+            // instead of spinning, and let the connections wait in the backlog.
+            if (failure == LocalListener::AcceptFailure::OutOfDescriptors) {
+                acceptPausedUntil_ = MonotonicMilliseconds() + AcceptBackoff;
+            }
+            return;
+        }
+        auto connection = std::make_shared<Connection>();
+        connection->Socket = std::move(socket);
+        std::shared_ptr<Connection> displaced;
+        {
+            std::lock_guard lock(mutex_);
+            displaced = Adopt(std::move(connection));
+        }
+        if (displaced) {
+            Cut(displaced);
+        }
+    }
+}
+
+bool UnixMessageTransport::ReadFrom(const std::shared_ptr<Connection>& connection,
+                                    const std::vector<std::shared_ptr<Connection>>& all)
+{
+    for (;;) {
+        const auto received = connection->Socket->ReceiveSome(readBuffer_);
         if (!received) {
             return false;
         }
-        std::size_t consumed = 0;
-        while (buffer.size() - consumed >= FrameHeaderSize) {
-            auto header = DecodeFrameHeader(std::span(buffer).subspan(consumed).first<FrameHeaderSize>());
-            if (!header) {
+        if (*received == 0) {
+            return true;
+        }
+        connection->LastActive = MonotonicMilliseconds();
+        const bool wellFormed =
+            connection->Frames.Feed(std::span(readBuffer_).first(*received),
+                                    [&](const FrameHeader& header, std::span<const std::byte> payload) {
+                                        Handle(connection, header, payload);
+                                    });
+        if (!wellFormed) {
+            ++closedConnections_;
+            return false;
+        }
+        if (connection->Frames.Held() > 0) {
+            std::size_t held = 0;
+            for (const auto& other : all) {
+                held += other->Frames.Held();
+            }
+            if (held > HeldFrameLimit) {
+                ++closedConnections_;
                 return false;
             }
-            const std::size_t frameSize = FrameHeaderSize + header->PayloadSize;
-            if (buffer.size() - consumed < frameSize) {
-                break;
-            }
-            auto payloadStart = buffer.begin() + static_cast<std::ptrdiff_t>(consumed + FrameHeaderSize);
-            std::vector<std::byte> payload(payloadStart, payloadStart + header->PayloadSize);
-            consumed += frameSize;
-            Handle(connection, *header, std::move(payload));
         }
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(consumed));
-        if (*received == 0) {
+        if (*received < readBuffer_.size()) {
             return true;
         }
     }
 }
 
-void UnixMessageTransport::Handle(const std::shared_ptr<Connection>& connection, const FrameHeader& header,
-                                  std::vector<std::byte> payload)
+void UnixMessageTransport::Answer(const std::shared_ptr<Connection>& connection, std::uint64_t sequence, LResult answer)
 {
-    WindowTable& table = WindowTable::Instance();
+    const FrameHeader reply{
+        FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Reply), sequence, 0, 0, 0, 0, answer, 0};
+    // A peer that lets its answers pile up unread is cut off rather than waited for.
+    if (Enqueue(*connection, reply, {}) != Queued::Yes) {
+        Cut(connection);
+    }
+}
+
+void UnixMessageTransport::Cut(const std::shared_ptr<Connection>& connection)
+{
+    ++closedConnections_;
+    Drop(connection);
+}
+
+void UnixMessageTransport::Handle(const std::shared_ptr<Connection>& connection, const FrameHeader& header,
+                                  std::span<const std::byte> payload)
+{
     const WindowHandle window(header.Window);
-    switch (static_cast<FrameKind>(header.Kind)) {
-    case FrameKind::Post:
-        // A post to a window that is gone is dropped, as within the process.
-        table.DeliverPosted(Message{window, header.Message, header.W, header.L, Clock::Current().Now()});
+    const auto kind = static_cast<FrameKind>(header.Kind);
+    if (kind != FrameKind::Reply && !MayCrossProcesses(header.Message)) {
+        ++droppedMessages_;
+        if (kind == FrameKind::Send) {
+            Answer(connection, header.Sequence, 0);
+        }
         return;
+    }
+    switch (kind) {
+    case FrameKind::Post: {
+        // A post to a window that is gone is dropped, as within the process.
+        auto entry = WindowTable::Instance().Find(window);
+        if (entry &&
+            !entry->Queue->PostFrom(connection->Id, PostsPerPeer,
+                                    Message{window, header.Message, header.W, header.L, Clock::Current().Now()})) {
+            ++droppedPosts_;
+        }
+        return;
+    }
     case FrameKind::Send: {
+        if (connection->SendsWaiting >= SendsPerPeer) {
+            ++droppedSends_;
+            Answer(connection, header.Sequence, 0);
+            return;
+        }
+        ++connection->SendsWaiting;
         struct Received {
             std::vector<std::byte> Bytes;
             CopyData Data;
         };
         auto received = std::make_shared<Received>();
-        received->Bytes = std::move(payload);
-        received->Data =
-            CopyData{header.CopyIdentifier, static_cast<std::uint32_t>(received->Bytes.size()), received->Bytes.data()};
         const bool copies = header.Message == WM_COPYDATA;
+        if (copies) {
+            received->Bytes.assign(payload.begin(), payload.end());
+            received->Data = CopyData{header.CopyIdentifier, static_cast<std::uint32_t>(received->Bytes.size()),
+                                      received->Bytes.data()};
+        }
         const LParam l = copies ? reinterpret_cast<LParam>(&received->Data) : header.L;
         std::weak_ptr<Connection> weak = connection;
         const std::uint64_t sequence = header.Sequence;
-        table.DeliverSent(
+        WindowTable::Instance().DeliverSent(
             SentMessage{window, header.Message, header.W, l, [this, weak, sequence, received](LResult answer) {
-                            auto target = weak.lock();
-                            if (!target) {
-                                return;
-                            }
-                            const FrameHeader reply{FrameMagic,
-                                                    FrameVersion,
-                                                    static_cast<std::uint16_t>(FrameKind::Reply),
-                                                    sequence,
-                                                    0,
-                                                    0,
-                                                    0,
-                                                    0,
-                                                    answer,
-                                                    0};
-                            if (!Write(*target, reply, {})) {
-                                Drop(target);
+                            if (auto target = weak.lock()) {
+                                --target->SendsWaiting;
+                                Answer(target, sequence, answer);
                             }
                         }});
         return;
@@ -368,9 +588,17 @@ void UnixMessageTransport::Handle(const std::shared_ptr<Connection>& connection,
                 return;
             }
             done = std::move(found->second.Done);
+            if (!done) {
+                // The late answer of a send given up on: the window runs again.
+                if (auto hung = hung_.find(found->second.Window); hung != hung_.end() && hung->second == found->first) {
+                    hung_.erase(hung);
+                }
+            }
             pending_.erase(found);
         }
-        done(header.L);
+        if (done) {
+            done(header.L);
+        }
         return;
     }
     }
@@ -389,13 +617,22 @@ void UnixMessageTransport::Drop(const std::shared_ptr<Connection>& connection)
             }
         }
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (it->second.Via == connection.get()) {
-                failed.push_back(std::move(it->second.Done));
-                it = pending_.erase(it);
-            } else {
+            if (it->second.Via != connection.get()) {
                 ++it;
+                continue;
             }
+            if (it->second.Done) {
+                failed.push_back(std::move(it->second.Done));
+            } else if (auto hung = hung_.find(it->second.Window); hung != hung_.end() && hung->second == it->first) {
+                // Whatever comes next from that process comes on a new connection.
+                hung_.erase(hung);
+            }
+            it = pending_.erase(it);
         }
+    }
+    {
+        std::lock_guard lock(connection->WriteMutex);
+        connection->Broken = true;
     }
     Wake();
     for (auto& done : failed) {

@@ -2,8 +2,16 @@
 // Window messages between processes over Unix-domain sockets: one listening
 // socket per process in the private runtime folder, one connection per pair of
 // processes, a thread that reads every connection and hands what arrives to
-// the window table. A malformed frame closes its connection and nothing else;
-// a connection that closes answers its waiting sends with 0.
+// the window table.
+//
+// No other process can stall or exhaust this one: nothing waits on a peer
+// while holding the transport's lock; connecting and writing never block (what
+// does not fit into a socket waits in a bounded buffer that the reading thread
+// flushes, and a peer that reads nothing for the send limit is disconnected);
+// each peer has a bounded share of every queue, of the bytes held for
+// unfinished frames and of the connections. A malformed frame closes its
+// connection and nothing else; a connection that closes answers its waiting
+// sends with 0.
 
 #include "platform/LocalSocket.h"
 #include "platform/MessageTransport.h"
@@ -12,6 +20,7 @@
 #include "platform/posix/MessageNameTable.h"
 #include "platform/posix/WindowDirectory.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,23 +42,33 @@ public:
                             Completion done) override;
     void Abandon(std::uint64_t send) override;
     MessageId Register(std::string_view name) override;
+    TransportCounters Counters() override;
 
 private:
     struct Connection;
     struct Pending {
-        Completion Done;
+        Completion Done;  // empty once the sender gave up
         Connection* Via = nullptr;
+        std::uint64_t Window = 0;
     };
+    enum class Queued { Yes, Full, Broken };
 
     WindowDirectory* Directory();
     bool Start();
     std::shared_ptr<Connection> ConnectionTo(ProcessId process);
-    bool Write(Connection& connection, const FrameHeader& header, std::span<const std::byte> payload);
+    // Takes a new connection into the watched set; the one it displaces, if any.
+    std::shared_ptr<Connection> Adopt(std::shared_ptr<Connection> connection);
+    Queued Enqueue(Connection& connection, const FrameHeader& header, std::span<const std::byte> payload);
+    bool Flush(Connection& connection);
+    void Answer(const std::shared_ptr<Connection>& connection, std::uint64_t sequence, LResult answer);
     void Run();
-    bool ReadFrom(const std::shared_ptr<Connection>& connection);
+    void AcceptWaiting();
+    bool ReadFrom(const std::shared_ptr<Connection>& connection, const std::vector<std::shared_ptr<Connection>>& all);
     void Handle(const std::shared_ptr<Connection>& connection, const FrameHeader& header,
-                std::vector<std::byte> payload);
+                std::span<const std::byte> payload);
     void Drop(const std::shared_ptr<Connection>& connection);
+    // Drops a connection this process gives up on, and counts it.
+    void Cut(const std::shared_ptr<Connection>& connection);
     void Wake();
 
     const ProcessId self_;
@@ -62,8 +81,21 @@ private:
     std::vector<std::shared_ptr<Connection>> connections_;
     std::unordered_map<ProcessId, std::shared_ptr<Connection>> outgoing_;
     std::unordered_map<std::uint64_t, Pending> pending_;
+    // Windows that missed the send limit, with the send whose answer frees them.
+    std::unordered_map<std::uint64_t, std::uint64_t> hung_;
     std::uint64_t lastSequence_ = 0;
+    std::uint64_t lastConnection_ = 0;
+    std::size_t maxConnections_ = 0;
     int wake_ = -1;
+
+    // The reading thread's own.
+    std::vector<std::byte> readBuffer_;
+    std::int64_t acceptPausedUntil_ = 0;
+
+    std::atomic<std::uint64_t> droppedMessages_{0};
+    std::atomic<std::uint64_t> droppedPosts_{0};
+    std::atomic<std::uint64_t> droppedSends_{0};
+    std::atomic<std::uint64_t> closedConnections_{0};
 };
 
 }  // namespace q72::platform

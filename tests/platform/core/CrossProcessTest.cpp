@@ -1,3 +1,4 @@
+#include "PeerProcesses.h"
 #include "TestWindow.h"
 
 #include "platform/ChildProcess.h"
@@ -19,10 +20,13 @@ namespace q72::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Peer;
+using testing::RunMessageTool;
+using testing::StartLimit;
+using testing::StartPeer;
 using testing::TestWindow;
+using testing::ToolRun;
 using testing::WindowThread;
-
-constexpr auto StartLimit = 10s;
 
 std::uint64_t Fnv1a(const std::vector<std::byte>& bytes)
 {
@@ -31,32 +35,6 @@ std::uint64_t Fnv1a(const std::vector<std::byte>& bytes)
         hash = (hash ^ static_cast<unsigned char>(b)) * 1099511628211ull;
     }
     return hash;
-}
-
-struct Peer {
-    std::unique_ptr<ChildProcess> Process;
-    WindowHandle Handle;
-    MessageId Registered = 0;
-};
-
-Peer StartPeer(const std::string& name, const std::string& className = "PeerClass")
-{
-    Peer peer;
-    peer.Process =
-        ChildProcess::Start(MESSAGE_PEER, {"window", name, className, "collector"}, ChildProcess::Output::Capture);
-    if (!peer.Process) {
-        return peer;
-    }
-    auto line = peer.Process->ReadLine(StartLimit);
-    if (!line) {
-        return peer;
-    }
-    std::istringstream words(*line);
-    std::string ready;
-    std::uint64_t handle = 0;
-    words >> ready >> handle >> peer.Registered;
-    peer.Handle = WindowHandle(handle);
-    return peer;
 }
 
 std::string MutexState(const std::string& name, std::unique_ptr<ChildProcess>& process)
@@ -299,23 +277,6 @@ TEST(CrossProcess, MalformedFramesCloseTheirConnectionOnly)
     EXPECT_EQ(reply->L, 0);
     // The peer still serves everyone else.
     EXPECT_EQ(SendMessage(peer.Handle, WM_USER + 1, 2, 1), 2001);
-}
-
-struct ToolRun {
-    std::optional<int> Status;
-    std::string Output;
-};
-
-ToolRun RunMessageTool(const std::vector<std::string>& arguments)
-{
-    auto tool = ChildProcess::Start(Q72_MSG, arguments, ChildProcess::Output::Capture);
-    if (!tool) {
-        return {};
-    }
-    ToolRun run;
-    run.Output = tool->ReadLine(10s).value_or("");
-    run.Status = tool->Wait(10s);
-    return run;
 }
 
 TEST(CrossProcess, MessageToolPostsAndSendsToWindowsFoundByNameOrClass)

@@ -1,15 +1,19 @@
 // A small program that the cross-process tests start:
-//   platform_message_peer window NAME CLASS COLLECTOR
+//   platform_message_peer window NAME CLASS COLLECTOR [DESCRIPTORS]
 //       creates a top-level window and answers the test messages below, then
 //       prints "ready HANDLE REGISTERED" and runs its loop until the window closes;
+//       DESCRIPTORS lowers the limit of open files first;
 //   platform_message_peer mutex NAME
 //       prints "held" or "exists" for the named mutex and keeps it until killed.
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
 #include "platform/NamedMutex.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -45,6 +49,12 @@ protected:
             return SendMessage(WindowHandle(w), WM_USER + 4) + 1;
         case WM_USER + 4: return 100;
         case WM_USER + 5: std::this_thread::sleep_for(std::chrono::seconds(60)); return 5;
+        case WM_USER + 6: std::this_thread::sleep_for(std::chrono::milliseconds(w)); return 6;
+        case WM_USER + 7: return std::ifstream("/proc/self/stat").good() ? 1 : 0;
+        // Within a process these parameters point to memory, as they do for the
+        // toolkit's widgets: text to take, a canvas to paint on.
+        case WM_SETTEXT: return *reinterpret_cast<const char16_t*>(l);
+        case WM_PAINT: return *reinterpret_cast<const int*>(w);
         case WM_COPYDATA: {
             const auto* data = reinterpret_cast<const CopyData*>(l);
             return static_cast<LResult>(Fnv1a(*data) ^ data->Identifier);
@@ -68,7 +78,14 @@ private:
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "window" && argc == 5) {
+    if (mode == "window" && (argc == 5 || argc == 6)) {
+        if (argc == 6) {
+            const rlim_t descriptors = std::stoul(argv[5]);
+            const rlimit limit{descriptors, descriptors};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                return 1;
+            }
+        }
         const MessageId registered = RegisterWindowMessage("Q72_TEST_REGISTERED");
         PeerWindow window(argv[4], registered);
         if (!window.Create(CreateParameters{argv[3], argv[2], {}, nullptr})) {
