@@ -53,6 +53,11 @@ public:
         for (const auto& write : writes) written = SetValue(key, write.Name, write.Type, write.Data) && written;
         return written;
     }
+    // Whether this store can hold a key or value of that name at all; a write of
+    // a name refused here fails. Lets a caller check a whole import before it
+    // writes anything.
+    virtual bool AcceptsKeyName(std::string_view) { return true; }
+    virtual bool AcceptsValueName(std::string_view) { return true; }
     // Names in their created case, sorted without regard to case.
     virtual std::vector<std::string> ValueNames(const RegistryKeyPath& key) = 0;
     virtual std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +22,9 @@ constexpr std::string_view ValueSuffix = ".value";
 constexpr std::string_view TemporaryPrefix = ".~";
 // Longest escaped name that still fits a file name with its suffix on common file systems.
 constexpr std::size_t MaxFileNameBytes = 240;
+// Far above the largest value the system keeps (a 350784-byte profile image).
+// A larger file is not a value: reading it could exhaust memory.
+constexpr std::size_t MaxValueBytes = 1 << 20;
 
 enum class NameKind { Key, Value };
 
@@ -108,8 +112,9 @@ std::vector<Entry> ListEntries(const fs::path& folder, NameKind kind)
     std::vector<Entry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const bool isFolder = it->is_directory(error);
-        if (error || isFolder != (kind == NameKind::Key)) continue;
+        // A value is a regular file only: a device, a pipe or a link to one is never read.
+        const bool wanted = kind == NameKind::Key ? it->is_directory(error) : it->is_regular_file(error);
+        if (error || !wanted) continue;
         const std::string fileName = it->path().filename().string();
         if (auto name = Unescape(fileName, kind)) entries.push_back({std::move(*name), fileName});
     }
@@ -160,18 +165,28 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path)
+// The bytes of a value file; nothing when it is not a regular file or is larger
+// than any value. Opening does not wait, so a pipe put in a value's place cannot
+// hold the reader.
+std::optional<std::vector<std::uint8_t>> ReadValueFile(const fs::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > HeaderSize + MaxValueBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
+        // A file that grows past the limit while it is read is refused all the same.
+        if (got < 0 ||
+            bytes.size() + static_cast<std::size_t>(std::max<ssize_t>(got, 0)) > HeaderSize + MaxValueBytes) {
             ::close(fd);
             return std::nullopt;
         }
@@ -180,6 +195,44 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path)
     }
     ::close(fd);
     return bytes;
+}
+
+// Holds a key's folder locked while names in it are chosen and files renamed
+// into it, so that two processes writing `currentmode` and `CurrentMode` at
+// once end with one file, and so that a sweep of leftovers sees settled names.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// Removes the temporary files of writers that died before they renamed them. A
+// living writer holds a lock on its temporary file until it has renamed it.
+void RemoveLeftovers(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path path = it->path();
+        if (!path.filename().string().starts_with(TemporaryPrefix)) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 bool IsKnownType(std::uint32_t type)
@@ -240,11 +293,17 @@ bool FileRegistry::CreateKey(const RegistryKeyPath& key)
             folder = std::move(*child);
             continue;
         }
+        if (!AcceptsKeyName(subkey)) return false;
         const std::string fileName = Escape(subkey, NameKind::Key);
-        if (fileName.size() > MaxFileNameBytes) return false;
-        // Another process may create the same key at the same moment; either folder will do.
-        if (::mkdir((folder / fileName).c_str(), 0700) != 0 && errno != EEXIST) return false;
-        auto created = FindEntry(folder, subkey, NameKind::Key);
+        std::optional<fs::path> created;
+        {
+            // Another process may create the same key, perhaps in another case, at
+            // the same moment; under the lock the second finds the first's folder.
+            FolderLock lock(folder);
+            created = FindEntry(folder, subkey, NameKind::Key);
+            if (!created && ::mkdir((folder / fileName).c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (!created) created = FindEntry(folder, subkey, NameKind::Key);
+        }
         if (!created) return false;
         folder = std::move(*created);
     }
@@ -257,7 +316,7 @@ std::optional<RegistryValue> FileRegistry::QueryValue(const RegistryKeyPath& key
     if (!folder) return std::nullopt;
     const auto file = FindEntry(*folder, name, NameKind::Value);
     if (!file) return std::nullopt;
-    auto bytes = ReadWholeFile(*file);
+    auto bytes = ReadValueFile(*file);
     // A file that this store did not write whole is not a value.
     if (!bytes || bytes->size() < HeaderSize || !std::equal(FileTag, FileTag + 4, bytes->begin())) return std::nullopt;
     const std::uint32_t type = std::uint32_t{(*bytes)[4]} | std::uint32_t{(*bytes)[5]} << 8 |
@@ -283,14 +342,30 @@ struct PendingWrite {
     int File = -1;
 };
 
+// Makes a temporary file and locks it; a sweep that takes its lock between the
+// two removes the name, and then the file is made again.
+bool MakeLockedTemporary(const fs::path& folder, PendingWrite& pending)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        pending.Temporary = (folder / (std::string(TemporaryPrefix) + "XXXXXX")).string();
+        pending.File = ::mkostemp(pending.Temporary.data(), O_CLOEXEC);
+        if (pending.File < 0) break;
+        struct stat locked {};
+        struct stat named {};
+        if (::flock(pending.File, LOCK_EX) == 0 && ::fstat(pending.File, &locked) == 0 &&
+            ::lstat(pending.Temporary.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
+            locked.st_dev == named.st_dev)
+            return true;
+        ::close(pending.File);
+        pending.File = -1;
+    }
+    pending.Temporary.clear();
+    return false;
+}
+
 bool WriteTemporary(const fs::path& folder, const RegistryWrite& write, PendingWrite& pending)
 {
-    pending.Temporary = (folder / (std::string(TemporaryPrefix) + "XXXXXX")).string();
-    pending.File = ::mkostemp(pending.Temporary.data(), O_CLOEXEC);
-    if (pending.File < 0) {
-        pending.Temporary.clear();
-        return false;
-    }
+    if (write.Data.size() > MaxValueBytes || !MakeLockedTemporary(folder, pending)) return false;
     const auto rawType = static_cast<std::uint32_t>(write.Type);
     const std::uint8_t header[HeaderSize] = {
         static_cast<std::uint8_t>(FileTag[0]),    static_cast<std::uint8_t>(FileTag[1]),
@@ -323,35 +398,50 @@ bool FileRegistry::SetValues(const RegistryKeyPath& key, std::span<const Registr
     std::vector<PendingWrite> pending(writes.size());
     bool ready = true;
     for (std::size_t i = 0; i < writes.size() && ready; ++i) {
-        // A name that an earlier write of the batch creates goes to the same file.
-        const auto earlier =
-            std::find_if(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(i),
-                         [&](const RegistryWrite& write) { return RegistryNamesEqual(write.Name, writes[i].Name); });
-        if (earlier != writes.begin() + static_cast<std::ptrdiff_t>(i)) {
-            pending[i].Target = pending[static_cast<std::size_t>(earlier - writes.begin())].Target;
-        } else if (auto existing = FindEntry(*folder, writes[i].Name, NameKind::Value)) {
-            pending[i].Target = std::move(*existing);
-        } else {
-            const std::string fileName = Escape(writes[i].Name, NameKind::Value);
-            ready = fileName.size() <= MaxFileNameBytes;
-            pending[i].Target = *folder / fileName;
-        }
-        ready = ready && WriteTemporary(*folder, writes[i], pending[i]);
+        ready = AcceptsValueName(writes[i].Name) && WriteTemporary(*folder, writes[i], pending[i]);
     }
     ready = ready && SyncAll(pending);
-    for (auto& write : pending) {
-        if (write.File >= 0) ready = ::close(write.File) == 0 && ready;
-    }
-    // Nothing is renamed unless every value is safely on disk.
     bool written = ready;
-    for (const auto& write : pending) {
-        if (write.Temporary.empty()) continue;
-        if (!ready || ::rename(write.Temporary.c_str(), write.Target.c_str()) != 0) {
-            ::unlink(write.Temporary.c_str());
-            written = false;
+    {
+        FolderLock lock(*folder);
+        RemoveLeftovers(*folder);
+        // Nothing is renamed unless every value is safely on disk.
+        for (std::size_t i = 0; i < writes.size() && ready; ++i) {
+            // A name that an earlier write of the batch made goes to the same file.
+            const auto earlier = std::find_if(
+                writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(i),
+                [&](const RegistryWrite& write) { return RegistryNamesEqual(write.Name, writes[i].Name); });
+            if (earlier != writes.begin() + static_cast<std::ptrdiff_t>(i)) {
+                pending[i].Target = pending[static_cast<std::size_t>(earlier - writes.begin())].Target;
+            } else if (auto existing = FindEntry(*folder, writes[i].Name, NameKind::Value)) {
+                pending[i].Target = std::move(*existing);
+            } else {
+                pending[i].Target = *folder / Escape(writes[i].Name, NameKind::Value);
+            }
+        }
+        for (const auto& write : pending) {
+            if (write.Temporary.empty()) continue;
+            if (!ready || ::rename(write.Temporary.c_str(), write.Target.c_str()) != 0) {
+                ::unlink(write.Temporary.c_str());
+                written = false;
+            }
         }
     }
+    // Each temporary file stays locked until it is renamed, so that no sweep takes it for a leftover.
+    for (auto& write : pending) {
+        if (write.File >= 0) written = ::close(write.File) == 0 && written;
+    }
     return written;
+}
+
+bool FileRegistry::AcceptsKeyName(std::string_view name)
+{
+    return Escape(name, NameKind::Key).size() <= MaxFileNameBytes;
+}
+
+bool FileRegistry::AcceptsValueName(std::string_view name)
+{
+    return Escape(name, NameKind::Value).size() <= MaxFileNameBytes;
 }
 
 std::vector<std::string> FileRegistry::ValueNames(const RegistryKeyPath& key)

@@ -23,6 +23,8 @@ public:
     bool SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
                   std::span<const std::uint8_t> data) override;
     bool SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes) override;
+    bool AcceptsKeyName(std::string_view name) override;
+    bool AcceptsValueName(std::string_view name) override;
     std::vector<std::string> ValueNames(const RegistryKeyPath& key) override;
     std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) override;
 

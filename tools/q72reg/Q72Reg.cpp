@@ -163,16 +163,35 @@ private:
     {
         std::ifstream in(file, std::ios::binary);
         if (!in) return Fail("could not read " + file);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto parsed = ParseRegFile(text);
+        const auto text = RegFileText({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        if (!text) return Fail(file + ": UTF-16 text with an odd number of bytes; nothing imported");
+        const auto parsed = ParseRegFile(*text);
         if (const auto* error = std::get_if<RegFileError>(&parsed))
             return Fail(file + ":" + std::to_string(error->Line) + ": " + error->Message + "; nothing imported");
-        for (const auto& entry : std::get<std::vector<RegFileKey>>(parsed)) {
-            auto key = platform::CreateKey(entry.Path.ToString(), store_);
-            if (!key) return Fail("could not create key: " + entry.Path.ToString());
+        const auto& keys = std::get<std::vector<RegFileKey>>(parsed);
+        // Every name is checked before anything is written, so that a name the
+        // store cannot hold leaves the store as it was.
+        for (const auto& entry : keys) {
+            for (const auto& subkey : entry.Path.Subkeys) {
+                if (!store_.AcceptsKeyName(subkey))
+                    return Fail(file + ": key name the store cannot hold: " + entry.Path.ToString() +
+                                "; nothing imported");
+            }
             for (const auto& value : entry.Values) {
-                if (!key->Set(value.Name, value.Value.Type, value.Value.Data))
-                    return Fail("could not write value " + value.Name + " of " + entry.Path.ToString());
+                if (!store_.AcceptsValueName(value.Name))
+                    return Fail(file + ": value name the store cannot hold: \"" + value.Name + "\" in " +
+                                entry.Path.ToString() + "; nothing imported");
+            }
+        }
+        // Each key's values are written as one batch: a key is imported whole or not at all.
+        for (std::size_t done = 0; done < keys.size(); ++done) {
+            const auto& entry = keys[done];
+            auto key = platform::CreateKey(entry.Path.ToString(), store_);
+            std::vector<platform::RegistryWrite> writes;
+            for (const auto& value : entry.Values) writes.push_back({value.Name, value.Value.Type, value.Value.Data});
+            if (!key || !key->SetValues(writes)) {
+                return Fail("could not write " + entry.Path.ToString() + " (" + std::to_string(done) + " of " +
+                            std::to_string(keys.size()) + " keys were imported before it, none after)");
             }
         }
         return Done;

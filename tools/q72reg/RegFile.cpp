@@ -195,6 +195,22 @@ std::string WriteRegFile(const std::vector<RegFileKey>& keys, std::ostream& out)
     return {};
 }
 
+std::optional<std::string> RegFileText(std::string bytes)
+{
+    const bool little = bytes.starts_with("\xFF\xFE");
+    const bool big = bytes.starts_with("\xFE\xFF");
+    if (!little && !big) return bytes;
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::u16string text;
+    text.reserve(bytes.size() / 2 - 1);
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    return Utf16ToUtf8(text);
+}
+
 std::variant<std::vector<RegFileKey>, RegFileError> ParseRegFile(std::string_view text)
 {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ std::vector<RegFileKey> CollectKeys(const platform::RegistryKey& key);
 
 // Empty when every name could be written; otherwise what could not.
 std::string WriteRegFile(const std::vector<RegFileKey>& keys, std::ostream& out);
+
+// The file's text as UTF-8: UTF-16 with a byte-order mark (as the system's
+// registry editor writes it) is converted, anything else is taken as it is;
+// nothing for UTF-16 of an odd length.
+std::optional<std::string> RegFileText(std::string bytes);
 
 // The whole file or the first error: nothing is half read.
 std::variant<std::vector<RegFileKey>, RegFileError> ParseRegFile(std::string_view text);

@@ -2,8 +2,8 @@
 // Starting the helper programs of the cross-process tests and the message tool.
 
 #include "platform/ChildProcess.h"
-#include "platform/WindowHandle.h"
 #include "platform/Messages.h"
+#include "platform/WindowHandle.h"
 
 #include <chrono>
 #include <memory>
@@ -36,8 +36,7 @@ inline Peer StartPeer(const std::string& name, const std::string& className = "P
                       const std::vector<std::string>& more = {})
 {
     Peer peer;
-    peer.Process =
-        ChildProcess::Start(MESSAGE_PEER, Arguments(name, className, more), ChildProcess::Output::Capture);
+    peer.Process = ChildProcess::Start(MESSAGE_PEER, Arguments(name, className, more), ChildProcess::Output::Capture);
     if (!peer.Process) {
         return peer;
     }

@@ -10,6 +10,12 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace q72::platform {
 namespace {
 
@@ -165,6 +171,75 @@ TEST_F(FileRegistryTest, AReaderNeverSeesHalfAValue)
     }
     writer.join();
     EXPECT_EQ(key->Query("1")->Data.front(), 60);
+}
+
+TEST_F(FileRegistryTest, WhatIsNotARegularFileOfAValuesSizeReadsAsMissing)
+{
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_);
+    ASSERT_TRUE(key->SetDword("good", 42));
+    const std::string header("Q72V\x03\x00\x00\x00", 8);
+    // A 64 GiB file that takes no room on the disk, and one just over the limit.
+    WriteFile(SettingsFolder() / "huge.value", header);
+    fs::resize_file(SettingsFolder() / "huge.value", std::uintmax_t{64} << 30);
+    WriteFile(SettingsFolder() / "large.value", header + std::string((1 << 20) + 1, 'x'));
+    ASSERT_EQ(::mkfifo((SettingsFolder() / "pipe.value").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", SettingsFolder() / "zero.value");
+
+    // Asked for in another case too, which looks past the exact file name.
+    for (const char* name : {"huge", "HUGE", "large", "pipe", "PIPE", "zero", "Zero"}) {
+        EXPECT_FALSE(key->Query(name)) << name;
+    }
+    EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"good", "huge", "large"}));
+    EXPECT_TRUE(key->SetBinary("largest", std::vector<std::uint8_t>(1 << 20, 7)));
+    EXPECT_EQ(key->Query("largest")->Data.size(), std::size_t{1} << 20);
+    EXPECT_FALSE(key->SetBinary("too large", std::vector<std::uint8_t>((1 << 20) + 1, 7)));
+    EXPECT_FALSE(key->Query("too large"));
+}
+
+TEST_F(FileRegistryTest, TwoProcessesCreatingANameInTwoCasesMakeOneValue)
+{
+    ASSERT_TRUE(CreateKey("HKCU\\SOFTWARE\\Velmora", store_));
+    int twins = 0;
+    for (int round = 0; round < 30; ++round) {
+        const std::string path = "HKCU\\SOFTWARE\\Velmora\\Round" + std::to_string(round);
+        ASSERT_TRUE(CreateKey(path, store_));
+        pid_t writers[2];
+        for (int i = 0; i < 2; ++i) {
+            writers[i] = ::fork();
+            ASSERT_GE(writers[i], 0);
+            if (writers[i] == 0) {
+                FileRegistry own(Root());
+                const bool written = OpenKey(path, own)->SetDword(i == 0 ? "currentmode" : "CurrentMode", 1);
+                ::_exit(written ? 0 : 1);
+            }
+        }
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        twins += OpenKey(path, store_)->ValueNames().size() != 1;
+    }
+    EXPECT_EQ(twins, 0);
+}
+
+TEST_F(FileRegistryTest, TheNextWriteRemovesTheTemporaryFilesOfDeadWriters)
+{
+    auto key = CreateKey("HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72", store_);
+    ASSERT_TRUE(key->SetDword("currentmode", 1));
+    WriteFile(SettingsFolder() / ".~dead01", std::string(4096, 'x'));
+    WriteFile(SettingsFolder() / ".~dead02", "");
+    // A writer at work holds a lock on its temporary file.
+    WriteFile(SettingsFolder() / ".~alive1", "");
+    const int alive = ::open((SettingsFolder() / ".~alive1").c_str(), O_RDONLY);
+    ASSERT_GE(alive, 0);
+    ASSERT_EQ(::flock(alive, LOCK_EX), 0);
+
+    ASSERT_TRUE(key->SetDword("currentmode", 2));
+    EXPECT_FALSE(fs::exists(SettingsFolder() / ".~dead01"));
+    EXPECT_FALSE(fs::exists(SettingsFolder() / ".~dead02"));
+    EXPECT_TRUE(fs::exists(SettingsFolder() / ".~alive1"));
+    ::close(alive);
 }
 
 }  // namespace

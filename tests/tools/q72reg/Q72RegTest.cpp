@@ -1,6 +1,8 @@
 #include "tools/q72reg/Q72Reg.h"
 #include "platform/Registry.h"
+#include "platform/posix/FileRegistry.h"
 #include "platform/test/MemoryRegistry.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,47 @@ TEST_F(Q72RegTest, AMalformedImportFileImportsNothing)
     EXPECT_EQ(Run({"import", file.string()}).Status, 0);
     std::filesystem::remove(file);
     EXPECT_EQ(platform::OpenKey("HKLM\\A", store_)->Query("v")->Data, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(Q72RegTest, AnImportWithANameTheStoreCannotHoldWritesNothing)
+{
+    test::TemporaryFolder folder("q72reg");
+    platform::FileRegistry files(folder.Path() / "registry");
+    const auto file = folder.Write("long.reg", "Windows Registry Editor Version 5.00\n\n[HKCU\\A]\n\"one\"=dword:1\n"
+                                               "\"two\"=dword:2\n\n[HKCU\\B]\n\"" +
+                                                   std::string(300, 'n') + "\"=dword:3\n");
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunQ72Reg({"import", file.string()}, files, in, out, err), 1);
+    EXPECT_NE(err.str().find("value name the store cannot hold"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing imported"), std::string::npos) << err.str();
+    EXPECT_FALSE(platform::OpenKey("HKCU\\A", files));
+}
+
+TEST_F(Q72RegTest, UnicodeRegistrationFilesWithAByteOrderMarkAreRead)
+{
+    const std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n"
+                                u"\"name\"=\"Ä keyboard\"\r\n\"mode\"=dword:00000002\r\n";
+    std::string little("\xFF\xFE", 2);
+    std::string big("\xFE\xFF", 2);
+    for (const char16_t unit : text) {
+        little += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        big += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    test::TemporaryFolder folder("q72reg");
+    for (const auto& [name, bytes] : {std::pair{"little.reg", little}, std::pair{"big.reg", big}}) {
+        platform::MemoryRegistry store;
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunQ72Reg({"import", folder.Write(name, bytes).string()}, store, in, out, err), 0) << err.str();
+        const auto key = platform::OpenKey("HKCU\\A", store);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(key->ReadString("name"), u"Ä keyboard") << name;
+    }
+    const auto odd = folder.Write("odd.reg", little + "x");
+    EXPECT_EQ(Run({"import", odd.string()}).Status, 1);
 }
 
 }  // namespace
