@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (entry.Name.size() > SkinEntry::NameWidth || entry.Extra.size() > SkinEntry::ExtraWidth) std::abort();
     CheckCut(page[SkinState::Normal], entry);
 
-    const uint32_t fromInput = size >= 4 ? uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[size - 1]) << 16 : 0;
-    for (const uint32_t code : {fromInput, fromInput & 0xFF, 193u})
-        KeyDisplayName(files, *layout, code);
+    const uint32_t fromInput =
+        size >= 4 ? uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[size - 1]) << 16 : 0;
+    for (const uint32_t code : {fromInput, fromInput & 0xFF, 193u}) KeyDisplayName(files, *layout, code);
     return 0;
 }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KeyRecord record = DefaultKeyRecord(0);
     if (ImportMacroFile(folder / "input.xml", record)) {
         KeyRecord again{};
-        if (!ExportMacroFile(folder / "macro.xml", record) || !ImportMacroFile(folder / "macro.xml", again)) std::abort();
+        if (!ExportMacroFile(folder / "macro.xml", record) || !ImportMacroFile(folder / "macro.xml", again))
+            std::abort();
         if (std::memcmp(&record, &again, sizeof(KeyRecord)) != 0) std::abort();
     }
 

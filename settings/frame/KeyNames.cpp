@@ -25,8 +25,8 @@ bool IsTableKey(uint32_t code)
     struct Range {
         uint32_t first, last;
     };
-    constexpr Range Ranges[] = {{8, 9},   {12, 13},   {16, 20},   {27, 27},   {32, 47},  {91, 93},
-                                {96, 123}, {144, 145}, {160, 183}, {255, 255}};
+    constexpr Range Ranges[] = {{8, 9},   {12, 13},  {16, 20},   {27, 27},   {32, 47},
+                                {91, 93}, {96, 123}, {144, 145}, {160, 183}, {255, 255}};
     for (const auto& range : Ranges)
         if (code >= range.first && code <= range.last) return true;
     return false;
@@ -35,10 +35,10 @@ bool IsTableKey(uint32_t code)
 // The FUNCTIONS text of a basic-function code; nothing for other codes.
 std::u16string_view FunctionKey(uint32_t code)
 {
-    constexpr std::array<std::u16string_view, 8> Editing = {u"Cut",  u"Copy",  u"Paste", u"Select_All",
-                                                            u"Find", u"New",   u"Print", u"Save"};
+    constexpr std::array<std::u16string_view, 8> Editing = {u"Cut",  u"Copy", u"Paste", u"Select_All",
+                                                            u"Find", u"New",  u"Print", u"Save"};
     constexpr std::array<std::u16string_view, 5> Desktop = {u"Close_Window", u"Lock_PC", u"Open_Explorer", u"Run",
-                                                             u"Show_Desktop"};
+                                                            u"Show_Desktop"};
     if (code >= 193 && code < 193 + Editing.size()) return Editing[code - 193];
     if (code >= 208 && code < 208 + Desktop.size()) return Desktop[code - 208];
     return {};

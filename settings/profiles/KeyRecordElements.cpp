@@ -68,8 +68,7 @@ CXmlDocument StartValueFile(std::u16string_view root, std::u16string_view marker
     return document;
 }
 
-std::optional<ElementValue> OpenValueFile(CXmlDocument& document, std::u16string_view root,
-                                          std::u16string_view marker)
+std::optional<ElementValue> OpenValueFile(CXmlDocument& document, std::u16string_view root, std::u16string_view marker)
 {
     ElementValue valueOf = [&document, root](std::u16string_view name) { return ReadXmlValue(document, root, name); };
     if (valueOf(u"Info") != marker) return std::nullopt;

@@ -24,8 +24,7 @@ using ElementValue = std::function<std::u16string(std::u16string_view name)>;
 // The values of a parsed file, looked up by name (the first of two equal names
 // counts, as a one-shot look-up in the file would give); nothing when its
 // "Info" is not exactly the marker.
-std::optional<ElementValue> OpenValueFile(CXmlDocument& document, std::u16string_view root,
-                                          std::u16string_view marker);
+std::optional<ElementValue> OpenValueFile(CXmlDocument& document, std::u16string_view root, std::u16string_view marker);
 
 // The eleven elements of a key record in the profile and macro files, each named
 // by `prefix` and its field ("M0_P3_" + "LoopType" in a profile file, plain

@@ -99,11 +99,10 @@ TEST(MacroFile, AFileThatIsNotAMacroFileLeavesTheKeyUntouched)
 TEST(MacroFile, ElementsAreFoundByNameInAnyOrder)
 {
     test::TemporaryFolder folder;
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GKEYINFO>" +
-                             Element("MacroInfo", "410001410000") + Element("Unknown", "x") +
-                             Element("ButtonFunction", "49") + Element("LaunchPath", "C:\\Tools\\a&amp;b.exe") +
-                             Element("Info", "DravoGKey") + Element("LoopNumber", "3") + Element("LoopNumber", "9") +
-                             "</GKEYINFO>";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<GKEYINFO>" + Element("MacroInfo", "410001410000") +
+        Element("Unknown", "x") + Element("ButtonFunction", "49") + Element("LaunchPath", "C:\\Tools\\a&amp;b.exe") +
+        Element("Info", "DravoGKey") + Element("LoopNumber", "3") + Element("LoopNumber", "9") + "</GKEYINFO>";
     KeyRecord record = DefaultKeyRecord(0);
     ASSERT_TRUE(ImportMacroFile(folder.Write("in.xml", text), record));
     EXPECT_EQ(record.ButtonFunction, static_cast<uint8_t>(ButtonFunction::LaunchProgram));

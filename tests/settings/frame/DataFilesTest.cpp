@@ -1,7 +1,6 @@
 #include "settings/frame/DataFiles.h"
 
 #include "common/RegistryNames.h"
-#include "platform/Environment.h"
 #include "platform/test/MemoryRegistry.h"
 #include "settings/frame/InstallFolder.h"
 #include "tests/settings/frame/TestInstall.h"
@@ -33,13 +32,8 @@ TEST(InstallFolder, IsTheMachineKeysPathWhenItFitsThePathBuffer)
 
 TEST(UserDataFolder, IsMadeBelowTheApplicationDataFolder)
 {
-    test::TemporaryFolder data("q72-data-home");
-    const auto previous = platform::GetEnvironmentVariable("XDG_DATA_HOME");
-    platform::SetEnvironmentVariable("XDG_DATA_HOME", data.Path().string());
+    test::ScopedDataHome data;
     const std::filesystem::path folder = UserDataFolder();
-    if (previous) platform::SetEnvironmentVariable("XDG_DATA_HOME", *previous);
-    else platform::UnsetEnvironmentVariable("XDG_DATA_HOME");
-
     EXPECT_EQ(folder, data.Path() / "Velmora Software" / "Q72 keyboard");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
@@ -78,7 +72,8 @@ TEST(DataFiles, PlacesEveryFileInTheInstallFolder)
     const DataFiles files(std::filesystem::path("/opt/q72"));
     EXPECT_EQ(files.SkinsFolder(), std::filesystem::path("/opt/q72/skins"));
     EXPECT_EQ(files.TablePath(), std::filesystem::path("/opt/q72/table.xml"));
-    EXPECT_EQ(files.SkinPicturePath(u"Assign Keys_normal.jpg"), std::filesystem::path("/opt/q72/skins/Assign Keys_normal.jpg"));
+    EXPECT_EQ(files.SkinPicturePath(u"Assign Keys_normal.jpg"),
+              std::filesystem::path("/opt/q72/skins/Assign Keys_normal.jpg"));
 
     // Not installed: no file is named at all, rather than one in the working folder.
     const DataFiles nowhere{std::filesystem::path()};

@@ -63,12 +63,12 @@ TEST_F(KeyNames, NamedKeysFromTheTableFunctionsFromTheTextsOthersFromTheLayout)
         {194, u""},  // a function whose text String.xml lacks stays empty, the table is not asked
         {208, u"Close window"},
         {212, u"Show desktop"},
-        {0x5A, u"Y"},   // the layout's character, not the US letter
+        {0x5A, u"Y"},  // the layout's character, not the US letter
         {0x41, u"A"},
-        {0x31, u"&&"},  // doubled, so a caption does not read it as an access key
+        {0x31, u"&&"},        // doubled, so a caption does not read it as an access key
         {0xBA, u"VK:OEM_1"},  // the table's "VK:" names win over the layout
-        {0x7C, u"F13"},  // neither a table key nor typed by the layout: the table's name
-        {0x3A, u"3a"},   // nothing anywhere: hex
+        {0x7C, u"F13"},       // neither a table key nor typed by the layout: the table's name
+        {0x3A, u"3a"},        // nothing anywhere: hex
         {0x00, u"0"},
         {201, u"c9"},
         {0x100, u"wide"},  // codes above a byte are read from the table, never from the layout

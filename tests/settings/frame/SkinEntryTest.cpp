@@ -76,7 +76,7 @@ TEST(SkinEntry, FontHeightsOutsideAPageFallBackToTheDefault)
     const struct {
         std::u16string text;
         int height;
-    } cases[] = {{u"16", 16}, {u" 22", 22}, {u"9px", 9}, {u"", 16}, {u"0", 16},
+    } cases[] = {{u"16", 16}, {u" 22", 22}, {u"9px", 9},   {u"", 16},    {u"0", 16},
                  {u"-3", 16}, {u"abc", 16}, {u"520", 520}, {u"521", 16}, {u"99999999999", 16}};
     for (const auto& c : cases) {
         EXPECT_EQ(UsableFontHeight(ReadLeadingInteger(c.text)), c.height) << std::string(c.text.begin(), c.text.end());

@@ -64,13 +64,13 @@ TEST(SkinPictures, RectanglesReachingOutsideThePictureAreCutSafely)
         const char16_t* entry;
         ui::Size size;  // empty: no picture
     } cases[] = {
-        {u"A,-5,-5,5,5,F,x", {10, 10}},       // half outside: the outside part is transparent
-        {u"A,45,25,60,40,F,x", {15, 15}},     // past the right and bottom edges
-        {u"A,100,100,120,110,F,x", {20, 10}}, // wholly outside: all transparent
-        {u"A,30,20,10,5,F,x", {}},            // right of left, above top: empty
+        {u"A,-5,-5,5,5,F,x", {10, 10}},        // half outside: the outside part is transparent
+        {u"A,45,25,60,40,F,x", {15, 15}},      // past the right and bottom edges
+        {u"A,100,100,120,110,F,x", {20, 10}},  // wholly outside: all transparent
+        {u"A,30,20,10,5,F,x", {}},             // right of left, above top: empty
         {u"A,0,0,0,0,F,x", {}},
-        {u"A,0,0,51,10,F,x", {}},             // wider than the picture
-        {u"A,0,0,50,30,F,x", {50, 30}},       // the whole picture
+        {u"A,0,0,51,10,F,x", {}},        // wider than the picture
+        {u"A,0,0,50,30,F,x", {50, 30}},  // the whole picture
         {u"A,-2147483648,-2147483648,2147483647,2147483647,F,x", {}},
         {u"A,2147483000,0,2147483647,10,F,x", {}},
         {u"A,-99999999999,0,99999999999,10,F,x", {}},

@@ -1,10 +1,12 @@
 #pragma once
 // An install folder made by a test: only the data files a case writes into it.
 
+#include "platform/Environment.h"
 #include "settings/frame/DataFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,30 @@ public:
 
 private:
     TemporaryFolder folder_{"q72-settings"};
+};
+
+// The user's application-data folder in a fresh temporary folder for the life of the object.
+class ScopedDataHome {
+public:
+    ScopedDataHome() : previous_(platform::GetEnvironmentVariable("XDG_DATA_HOME"))
+    {
+        platform::SetEnvironmentVariable("XDG_DATA_HOME", folder_.Path().string());
+    }
+    ~ScopedDataHome()
+    {
+        if (previous_)
+            platform::SetEnvironmentVariable("XDG_DATA_HOME", *previous_);
+        else
+            platform::UnsetEnvironmentVariable("XDG_DATA_HOME");
+    }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+    const std::filesystem::path& Path() const { return folder_.Path(); }
+
+private:
+    TemporaryFolder folder_{"q72-data-home"};
+    std::optional<std::string> previous_;
 };
 
 }  // namespace q72::test

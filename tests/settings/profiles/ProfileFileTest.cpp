@@ -49,16 +49,26 @@ TEST(ProfileFile, NewProfileIsWrittenOneElementPerLineInTheFilesOrder)
     std::size_t line = 3;
     for (int mode = 0; mode < 3; ++mode) {
         const std::string m = "M" + std::to_string(mode) + "_";
-        for (const auto& [field, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"color", "255"}, {"LedMode", "0"}, {"LightFX", "0"}, {"PWM", "0"}, {"Idle", "0"}, {"PulseSpeed", "6"}})
+        for (const auto& [field, value] : std::vector<std::pair<std::string, std::string>>{{"color", "255"},
+                                                                                           {"LedMode", "0"},
+                                                                                           {"LightFX", "0"},
+                                                                                           {"PWM", "0"},
+                                                                                           {"Idle", "0"},
+                                                                                           {"PulseSpeed", "6"}})
             EXPECT_EQ(lines[line++], Element(m + field, value));
         for (int key = 0; key < 18; ++key) {
             const std::string p = m + "P" + std::to_string(key) + "_";
-            const std::vector<std::pair<std::string, std::string>> fields = {
-                {"LoopType", "0"},        {"ButtonFunction", "0"},  {"ButtonID", std::to_string(key)},
-                {"DefaultDelayTime", "50"}, {"DelayType", "2"},     {"FixMacroDelay", "50"},
-                {"LaunchPath", ""},       {"LoopNumber", "1"},      {"MacroName", ""},
-                {"RandomDelayTime", "1000"}, {"MacroInfo", std::string(8160, '0')}};
+            const std::vector<std::pair<std::string, std::string>> fields = {{"LoopType", "0"},
+                                                                             {"ButtonFunction", "0"},
+                                                                             {"ButtonID", std::to_string(key)},
+                                                                             {"DefaultDelayTime", "50"},
+                                                                             {"DelayType", "2"},
+                                                                             {"FixMacroDelay", "50"},
+                                                                             {"LaunchPath", ""},
+                                                                             {"LoopNumber", "1"},
+                                                                             {"MacroName", ""},
+                                                                             {"RandomDelayTime", "1000"},
+                                                                             {"MacroInfo", std::string(8160, '0')}};
             for (const auto& [field, value] : fields) ASSERT_EQ(lines[line++], Element(p + field, value)) << p + field;
         }
     }
@@ -102,8 +112,10 @@ TEST(ProfileFile, OnlyAProfileFileIsImported)
     ASSERT_TRUE(ExportMacroFile(folder.File("macro.xml"), DefaultKeyRecord(0)));
     EXPECT_FALSE(ImportProfileFile(folder.File("macro.xml")));
     EXPECT_FALSE(ImportProfileFile(folder.File("missing.xml")));
-    EXPECT_FALSE(ImportProfileFile(folder.Write("case.xml", Declaration() + "<PROFILEINFO><Info>DRAVOPROFILE</Info></PROFILEINFO>")));
-    EXPECT_FALSE(ImportProfileFile(folder.Write("root.xml", Declaration() + "<PROFILE><Info>DravoProfile</Info></PROFILE>")));
+    EXPECT_FALSE(ImportProfileFile(
+        folder.Write("case.xml", Declaration() + "<PROFILEINFO><Info>DRAVOPROFILE</Info></PROFILEINFO>")));
+    EXPECT_FALSE(
+        ImportProfileFile(folder.Write("root.xml", Declaration() + "<PROFILE><Info>DravoProfile</Info></PROFILE>")));
     EXPECT_FALSE(ImportProfileFile(folder.Write("bytes.xml", std::string("\0\xFF\xFE<", 4))));
 }
 
@@ -116,17 +128,15 @@ TEST(ProfileFile, LightingThePagesCannotShowIsMadeSafe)
         const char* pwm;
         ModeLighting expected;  // color, PWM, Idle, LightFX, LedMode, PulseSpeed
     } cases[] = {
-        {"255", "2", "10", "3", {255, 3, 0, 0, 2, 10}},
-        {"16777215", "0", "0", "0", {0xFFFFFF, 0, 0, 0, 0, 0}},
-        {"33554431", "3", "11", "7", {0xFFFFFF, 7, 0, 0, 0, 6}},
-        {"-1", "-1", "-1", "-5", {0xFFFFFF, -5, 0, 0, 0, 6}},
+        {"255", "2", "10", "3", {255, 3, 0, 0, 2, 10}},          {"16777215", "0", "0", "0", {0xFFFFFF, 0, 0, 0, 0, 0}},
+        {"33554431", "3", "11", "7", {0xFFFFFF, 7, 0, 0, 0, 6}}, {"-1", "-1", "-1", "-5", {0xFFFFFF, -5, 0, 0, 0, 6}},
         {"x", "", "99999999999", "", {0, 0, 0, 0, 0, 6}},
     };
     test::TemporaryFolder folder;
     for (const auto& c : cases) {
         const std::string text = Declaration() + "<PROFILEINFO>" + Element("Info", "DravoProfile") +
-                                  Element("M1_color", c.color) + Element("M1_LedMode", c.ledMode) +
-                                  Element("M1_PulseSpeed", c.pulseSpeed) + Element("M1_PWM", c.pwm) + "</PROFILEINFO>";
+                                 Element("M1_color", c.color) + Element("M1_LedMode", c.ledMode) +
+                                 Element("M1_PulseSpeed", c.pulseSpeed) + Element("M1_PWM", c.pwm) + "</PROFILEINFO>";
         const auto imported = ImportProfileFile(folder.Write("p.xml", text));
         ASSERT_TRUE(imported);
         EXPECT_EQ(std::memcmp(&imported->Lighting[1], &c.expected, sizeof(ModeLighting)), 0) << c.color;
@@ -141,7 +151,8 @@ TEST(ProfileFile, MissingKeyElementsReadAsZeroAndEmpty)
     test::TemporaryFolder folder;
     const std::string text = Declaration() + "<PROFILEINFO>" + Element("M0_P0_MacroInfo", "ff03e8") +
                              Element("Info", "DravoProfile") + Element("M2_P17_LoopType", "258") +
-                             Element("M0_P0_MacroName", "first") + Element("M0_P0_MacroName", "second") + "</PROFILEINFO>";
+                             Element("M0_P0_MacroName", "first") + Element("M0_P0_MacroName", "second") +
+                             "</PROFILEINFO>";
     const auto imported = ImportProfileFile(folder.Write("p.xml", text));
     ASSERT_TRUE(imported);
     const KeyRecord& first = imported->Image->Records[0][0];
