@@ -71,3 +71,14 @@ function(q72_add_library)
     target_link_libraries(${L_NAME} INTERFACE ${L_LIBS})
   endif()
 endfunction()
+
+# What running the system needs and nothing else (scripts/run builds only this):
+# every program and library of the install folder, and its data files.
+add_custom_target(q72_runnable)
+
+# q72_install(target ...): lays programs and libraries into the install folder,
+# beside each other, and makes them part of q72_runnable.
+function(q72_install)
+  install(TARGETS ${ARGN} RUNTIME DESTINATION . LIBRARY DESTINATION .)
+  add_dependencies(q72_runnable ${ARGN})
+endfunction()

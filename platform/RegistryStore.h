@@ -58,6 +58,11 @@ public:
     // writes anything.
     virtual bool AcceptsKeyName(std::string_view) { return true; }
     virtual bool AcceptsValueName(std::string_view) { return true; }
+    // Removes one value; false when it is not there.
+    virtual bool DeleteValue(const RegistryKeyPath& key, std::string_view name) = 0;
+    // Removes a key with its values and subkeys, all at once for its readers;
+    // false when it is not there. A hive cannot be removed.
+    virtual bool DeleteKey(const RegistryKeyPath& key) = 0;
     // Names in their created case, sorted without regard to case.
     virtual std::vector<std::string> ValueNames(const RegistryKeyPath& key) = 0;
     virtual std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) = 0;

@@ -17,13 +17,18 @@ q72_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${wanted[@]}"
 }
 
-# q72_build DIR [cmake options...]: configure (once) and build with two jobs.
+# q72_configure DIR [cmake options...]: configure a build folder (once).
 # Compiles go through ccache when it is there; its cache lives in the user's
 # cache folder, so a second build of the same sources on this machine is quick.
-q72_build() {
+q72_configure() {
   local dir=$1; shift
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$REPO" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j2
+}
+
+# q72_build DIR [cmake options...]: configure and build everything with two jobs.
+q72_build() {
+  q72_configure "$@"
+  cmake --build "$1" -j2
 }

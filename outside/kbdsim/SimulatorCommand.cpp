@@ -120,6 +120,8 @@ ParsedSimulatorCommand ParseSimulatorCommand(const std::vector<std::string>& arg
     case Verb::Release:
     case Verb::Tap: {
         const auto key = ParseGKey(operands[0]);
+        if (!key && ParseMode(operands[0]) && operands[0].size() == 2)
+            return Refuse("\"" + operands[0] + "\" is a mode key: use q72-sim mode " + operands[0]);
         if (!key) return Refuse("\"" + operands[0] + "\" is not a G-key G1..G18");
         command.key = *key;
         break;

@@ -462,4 +462,31 @@ std::vector<std::string> FileRegistry::SubkeyNames(const RegistryKeyPath& key)
     return names;
 }
 
+bool FileRegistry::DeleteValue(const RegistryKeyPath& key, std::string_view name)
+{
+    const auto folder = FindKeyFolder(root_, key);
+    if (!folder) return false;
+    const auto file = FindEntry(*folder, name, NameKind::Value);
+    return file && ::unlink(file->c_str()) == 0;
+}
+
+bool FileRegistry::DeleteKey(const RegistryKeyPath& key)
+{
+    if (key.Subkeys.empty()) return false;
+    const auto folder = FindKeyFolder(root_, key);
+    if (!folder) return false;
+    // Renamed to a temporary name first, so that readers see the key go at once
+    // and an interrupted removal leaves only a leftover that no listing shows.
+    std::string doomed = (folder->parent_path() / (std::string(TemporaryPrefix) + "deleted-XXXXXX")).string();
+    // An empty folder of that name is made first and then replaced by the key's.
+    if (::mkdtemp(doomed.data()) == nullptr) return false;
+    if (::rename(folder->c_str(), doomed.c_str()) != 0) {
+        ::rmdir(doomed.c_str());
+        return false;
+    }
+    std::error_code error;
+    fs::remove_all(doomed, error);
+    return true;
+}
+
 }  // namespace q72::platform

@@ -25,6 +25,8 @@ public:
     bool SetValues(const RegistryKeyPath& key, std::span<const RegistryWrite> writes) override;
     bool AcceptsKeyName(std::string_view name) override;
     bool AcceptsValueName(std::string_view name) override;
+    bool DeleteValue(const RegistryKeyPath& key, std::string_view name) override;
+    bool DeleteKey(const RegistryKeyPath& key) override;
     std::vector<std::string> ValueNames(const RegistryKeyPath& key) override;
     std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) override;
 

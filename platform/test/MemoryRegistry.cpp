@@ -73,6 +73,23 @@ bool MemoryRegistry::SetValue(const RegistryKeyPath& key, std::string_view name,
     return true;
 }
 
+bool MemoryRegistry::DeleteValue(const RegistryKeyPath& key, std::string_view name)
+{
+    std::lock_guard lock(mutex_);
+    Node* node = Find(key);
+    return node && node->Values.erase(FoldRegistryName(name)) == 1;
+}
+
+bool MemoryRegistry::DeleteKey(const RegistryKeyPath& key)
+{
+    std::lock_guard lock(mutex_);
+    if (key.Subkeys.empty()) return false;
+    RegistryKeyPath parent = key;
+    parent.Subkeys.pop_back();
+    Node* node = Find(parent);
+    return node && node->Children.erase(FoldRegistryName(key.Subkeys.back())) == 1;
+}
+
 std::vector<std::string> MemoryRegistry::ValueNames(const RegistryKeyPath& key)
 {
     std::lock_guard lock(mutex_);

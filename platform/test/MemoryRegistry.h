@@ -19,6 +19,8 @@ public:
     std::optional<RegistryValue> QueryValue(const RegistryKeyPath& key, std::string_view name) override;
     bool SetValue(const RegistryKeyPath& key, std::string_view name, RegistryType type,
                   std::span<const std::uint8_t> data) override;
+    bool DeleteValue(const RegistryKeyPath& key, std::string_view name) override;
+    bool DeleteKey(const RegistryKeyPath& key) override;
     std::vector<std::string> ValueNames(const RegistryKeyPath& key) override;
     std::vector<std::string> SubkeyNames(const RegistryKeyPath& key) override;
 

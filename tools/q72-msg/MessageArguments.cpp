@@ -33,6 +33,11 @@ constexpr std::array<std::pair<std::string_view, MessageId>, 16> StandardNames{{
 
 }  // namespace
 
+std::span<const std::pair<std::string_view, MessageId>> StandardMessageNames()
+{
+    return StandardNames;
+}
+
 std::optional<std::int64_t> ParseParameter(std::string_view text)
 {
     if (text.starts_with('-')) return ParseSignedNumber(text);

@@ -4,8 +4,10 @@
 #include "platform/Messages.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace q72 {
@@ -27,6 +29,9 @@ std::optional<MessageArguments> ParseMessageArguments(const std::vector<std::str
 
 // A message number written in decimal or 0x hexadecimal, or a standard WM_ name.
 std::optional<platform::MessageId> ParseMessageNumber(std::string_view text);
+
+// The standard message names ParseMessageNumber knows, with their numbers.
+std::span<const std::pair<std::string_view, platform::MessageId>> StandardMessageNames();
 
 // A parameter in decimal or 0x hexadecimal, negative values included.
 std::optional<std::int64_t> ParseParameter(std::string_view text);

@@ -149,17 +149,15 @@ std::string DescribeRecord(const KeyRecord& record, const KeyTable& keys)
     std::ostringstream text;
     switch (static_cast<ButtonFunction>(record.ButtonFunction)) {
     case ButtonFunction::Unassigned: text << "unassigned\n"; break;
-    case ButtonFunction::LaunchProgram:
-        text << "program " << ReadTextFieldUtf8(record.LaunchPath) << "\n";
-        break;
+    case ButtonFunction::LaunchProgram: text << "program " << ReadTextFieldUtf8(record.LaunchPath) << "\n"; break;
     case ButtonFunction::SingleKey:
         text << "single key " << keys.NameOf(record.MacroInfo[0].Code) << " (held while the G-key is held)\n";
         break;
     case ButtonFunction::Macro: {
         const std::size_t count = EventCount(record);
-        text << "macro \"" << ReadTextFieldUtf8(record.MacroName) << "\", " << count << (count == 1 ? " event, " : " events, ")
-             << LoopText(record)
-             << ", " << record.FixMacroDelay << " ms after each run\n";
+        text << "macro \"" << ReadTextFieldUtf8(record.MacroName) << "\", " << count
+             << (count == 1 ? " event, " : " events, ") << LoopText(record) << ", " << record.FixMacroDelay
+             << " ms after each run\n";
         for (std::size_t index = 0; index < count; ++index) {
             const MacroEvent& event = record.MacroInfo[index];
             text << "  ";

@@ -44,7 +44,8 @@ void CtlSession::KeyAssign(int mode, int key)
         if (option == "--program") chosen = What::Program;
         if (option == "--clear") chosen = What::Clear;
         if (chosen != What::None) {
-            if (what != What::None) throw UsageError("give one of --text, --keys, --function, --single-key, --program, --clear");
+            if (what != What::None)
+                throw UsageError("give one of --text, --keys, --function, --single-key, --program, --clear");
             what = chosen;
             if (chosen != What::Clear) value = Next("the value of " + option);
         } else if (option == "--loop") {
@@ -58,10 +59,12 @@ void CtlSession::KeyAssign(int mode, int key)
             throw UsageError("unknown option \"" + option + "\"");
         }
     }
-    if (what == What::None) throw UsageError("say what the key does: --text, --keys, --function, --single-key, --program or --clear");
+    if (what == What::None)
+        throw UsageError("say what the key does: --text, --keys, --function, --single-key, --program or --clear");
     const bool macro = what == What::Text || what == What::Keys || what == What::Function;
     if (loop && !macro) throw UsageError("--loop only applies to --text, --keys and --function");
-    if (delay && what != What::Text && what != What::Keys) throw UsageError("--delay only applies to --text and --keys");
+    if (delay && what != What::Text && what != What::Keys)
+        throw UsageError("--delay only applies to --text and --keys");
 
     SharedSettings& settings = Load();
     RefuseReservedImageName();
@@ -70,7 +73,8 @@ void CtlSession::KeyAssign(int mode, int key)
     switch (what) {
     case What::Text:
     case What::Keys: {
-        const auto events = what == What::Text ? TextMacro(value, eventDelay) : ShortcutMacro(value, eventDelay, Keys());
+        const auto events =
+            what == What::Text ? TextMacro(value, eventDelay) : ShortcutMacro(value, eventDelay, Keys());
         if (!events)
             throw Refusal(what == What::Text ? "the text holds a character that cannot be typed on a US layout"
                                              : "unknown key name in \"" + value + "\"");

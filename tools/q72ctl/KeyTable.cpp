@@ -21,9 +21,9 @@ constexpr std::uint8_t Enter = 0x0D;
 constexpr std::uint8_t Escape = 0x1B;
 
 constexpr std::pair<std::string_view, std::uint8_t> Aliases[] = {
-    {"ctrl", Control}, {"control", Control}, {"shift", Shift},   {"alt", Alt},
+    {"ctrl", Control},    {"control", Control},   {"shift", Shift},  {"alt", Alt},
     {"win", LeftWindows}, {"super", LeftWindows}, {"return", Enter}, {"escape", Escape},
-    {"del", 0x2E},      {"ins", 0x2D},        {"pgup", 0x21},    {"pgdn", 0x22},
+    {"del", 0x2E},        {"ins", 0x2D},          {"pgup", 0x21},    {"pgdn", 0x22},
 };
 
 // Punctuation of the US layout: the unshifted and shifted character of each key.
@@ -32,7 +32,7 @@ constexpr struct {
     char Plain;
     char Shifted;
 } Punctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},  {0xBF, '/', '?'},
+    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'}, {0xBE, '.', '>'},  {0xBF, '/', '?'},
     {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'},
 };
 constexpr std::string_view ShiftedDigits = ")!@#$%^&*(";

@@ -34,7 +34,8 @@ std::uint32_t CtlSession::ProfileArgument()
 {
     const std::string word = Next("a profile number");
     const auto number = ParseUnsignedNumber(word, ProfileEntryCapacity);
-    if (!number || *number == 0) throw UsageError("expected a profile number as profile list shows it, not \"" + word + "\"");
+    if (!number || *number == 0)
+        throw UsageError("expected a profile number as profile list shows it, not \"" + word + "\"");
     const auto index = static_cast<std::uint32_t>(*number - 1);
     if (index >= ProfilesInUse(Load().Directory))
         throw Refusal("there is no profile " + word + " (profile list shows them)");
@@ -130,7 +131,8 @@ void CtlSession::ProfileDelete()
         key->SetDword(RegistryValues::LastSaveTo, lastSave == index ? NoLastSave : lastSave - 1);
     }
     // The vacated last slot keeps its bytes; the removed profile's keys stay in the store.
-    for (std::uint32_t entry = index; entry + 1 < count; ++entry) directory.Entries[entry] = directory.Entries[entry + 1];
+    for (std::uint32_t entry = index; entry + 1 < count; ++entry)
+        directory.Entries[entry] = directory.Entries[entry + 1];
     directory.ProfileCount = count - 1;
 
     const bool wasCurrent = settings.CurrentProfile == index;

@@ -99,7 +99,8 @@ bool CtlSession::OnOff()
 int CtlSession::ModeArgument()
 {
     const std::string word = Next("a mode (M1, M2 or M3)");
-    if (word.size() == 2 && (word[0] == 'M' || word[0] == 'm') && word[1] >= '1' && word[1] <= '3') return word[1] - '1';
+    if (word.size() == 2 && (word[0] == 'M' || word[0] == 'm') && word[1] >= '1' && word[1] <= '3')
+        return word[1] - '1';
     throw UsageError("expected a mode M1, M2 or M3, not \"" + word + "\"");
 }
 

@@ -27,7 +27,8 @@ public:
 
     void CloseTray() override
     {
-        if (const auto tray = platform::FindWindowByName(TrayWindowName)) platform::PostMessage(tray, platform::WM_CLOSE);
+        if (const auto tray = platform::FindWindowByName(TrayWindowName))
+            platform::PostMessage(tray, platform::WM_CLOSE);
     }
 
     std::optional<std::string> FirmwareVersion() override

@@ -2,6 +2,7 @@
 
 #include "common/Utf16.h"
 #include "platform/Registry.h"
+#include "tools/q72reg/DeleteCommand.h"
 #include "tools/q72reg/RegFile.h"
 #include "tools/q72reg/ValueText.h"
 
@@ -26,6 +27,7 @@ constexpr const char* Usage = "usage: q72reg query KEY [VALUE] [--raw]\n"
                               "       q72reg set KEY VALUE binary --raw    (the data from standard input)\n"
                               "       q72reg export KEY FILE\n"
                               "       q72reg import FILE\n"
+                              "       q72reg delete KEY [VALUE]    (without VALUE: the key and all below it)\n"
                               "KEY is written like HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72 (HKCU or HKLM).\n"
                               "The store is the folder $VELMORA_REGISTRY, else $XDG_CONFIG_HOME/velmora/registry.\n";
 
@@ -44,6 +46,10 @@ public:
         if (verb == "set") return Set(rest);
         if (verb == "export") return rest.size() == 2 ? Export(rest[0], rest[1]) : Misuse("export needs KEY and FILE");
         if (verb == "import") return rest.size() == 1 ? Import(rest[0]) : Misuse("import needs FILE");
+        if (verb == "delete") {
+            if (rest.empty() || rest.size() > 2) return Misuse("delete needs KEY and may name one VALUE");
+            return DeleteRegistryEntry(rest, store_, err_);
+        }
         if (verb == "help" || verb == "--help" || verb == "-h") {
             out_ << Usage;
             return Done;

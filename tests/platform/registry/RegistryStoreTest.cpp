@@ -62,6 +62,26 @@ TEST_P(RegistryStoreTest, KeysOpenOnlyOnceCreatedAndWithoutRegardToCase)
     EXPECT_EQ(OpenKey("HKCU", Store())->SubkeyNames(), std::vector<std::string>{"SOFTWARE"});
 }
 
+TEST_P(RegistryStoreTest, DeletingRemovesAValueOrAWholeKeyWithoutRegardToCase)
+{
+    auto settings = Settings();
+    settings.SetDword("Light", 2);
+    settings.SetDword("currentmode", 1);
+    ASSERT_TRUE(settings.CreateSubkey("Deeper")->SetDword("x", 1));
+    const auto path = *RegistryKeyPath::Parse(q72::platform::Settings);
+
+    EXPECT_TRUE(Store().DeleteValue(path, "LIGHT"));
+    EXPECT_FALSE(Store().DeleteValue(path, "Light"));
+    EXPECT_EQ(settings.ValueNames(), std::vector<std::string>{"currentmode"});
+
+    EXPECT_FALSE(Store().DeleteKey(*RegistryKeyPath::Parse("HKCU")));
+    EXPECT_FALSE(Store().DeleteKey(*RegistryKeyPath::Parse("HKCU\\SOFTWARE\\Missing")));
+    EXPECT_TRUE(Store().DeleteKey(*RegistryKeyPath::Parse("HKCU\\software\\velmora\\GAMINGDEVICE")));
+    EXPECT_FALSE(OpenKey(q72::platform::Settings, Store()));
+    EXPECT_EQ(OpenKey("HKCU\\SOFTWARE\\Velmora", Store())->SubkeyNames(), std::vector<std::string>{});
+    EXPECT_FALSE(settings.SetDword("Light", 1));
+}
+
 TEST_P(RegistryStoreTest, ValuesKeepTheirTypeAndBytes)
 {
     auto key = Settings();

@@ -127,9 +127,10 @@ TEST_F(Q72CtlTest, TextBecomesAMacroWithTheDefaultDelaysAndTheDeviceHostReloads)
     EXPECT_EQ(record.ButtonID, 17);
     EXPECT_EQ(ReadTextFieldUtf8(record.MacroName), "Hi!");
     EXPECT_EQ(Events(record),
-              (std::vector<MacroEvent>{Down(0x10), test::Delay(50), Down('H'), test::Delay(50), Up('H'), test::Delay(50), Up(0x10),
-                                       test::Delay(50), Down('I'), test::Delay(50), Up('I'), test::Delay(50), Down(0x10), test::Delay(50),
-                                       Down('1'), test::Delay(50), Up('1'), test::Delay(50), Up(0x10)}));
+              (std::vector<MacroEvent>{Down(0x10), test::Delay(50), Down('H'), test::Delay(50), Up('H'),
+                                       test::Delay(50), Up(0x10), test::Delay(50), Down('I'), test::Delay(50), Up('I'),
+                                       test::Delay(50), Down(0x10), test::Delay(50), Down('1'), test::Delay(50),
+                                       Up('1'), test::Delay(50), Up(0x10)}));
     EXPECT_EQ(system.Messages, (std::vector<Posted>{{message::ReloadSettings, 0, 0}}));
     // The other keys and modes kept their defaults.
     EXPECT_EQ(StoredRecord(0, 17).ButtonFunction, 0);

@@ -115,6 +115,34 @@ TEST_F(Q72RegTest, BadCommandLinesGiveOneClearLineAndChangeNothing)
     EXPECT_FALSE(platform::OpenKey(Settings, store_));
 }
 
+TEST_F(Q72RegTest, DeleteRemovesAValueOrAKeyAndSaysWhenNothingIsThere)
+{
+    ASSERT_EQ(Run({"set", Settings, "Light", "dword", "2"}).Status, 0);
+    ASSERT_EQ(Run({"set", Settings, "currentmode", "dword", "1"}).Status, 0);
+    EXPECT_EQ(Run({"delete", Settings, "light"}).Status, 0);
+    EXPECT_EQ(Run({"query", Settings, "Light"}).Status, 1);
+    EXPECT_EQ(Run({"query", Settings, "currentmode"}).Status, 0);
+
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Message;
+    } refused[] = {
+        {{"delete"}, 2, "q72reg: delete needs KEY and may name one VALUE"},
+        {{"delete", Settings, "Light"}, 1, "q72reg: value not found: HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72 Light"},
+        {{"delete", "HKCU"}, 1, "q72reg: a hive cannot be deleted: HKCU"},
+        {{"delete", "HKXX\\A"}, 1, "q72reg: not a key of HKCU or HKLM: HKXX\\A"},
+        {{"delete", "HKCU\\Missing"}, 1, "q72reg: key not found: HKCU\\Missing"},
+    };
+    for (const auto& c : refused) {
+        const auto result = Run(c.Args);
+        EXPECT_EQ(result.Status, c.Status) << c.Message;
+        EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), c.Message);
+    }
+    EXPECT_EQ(Run({"delete", "HKCU\\SOFTWARE\\Velmora"}).Status, 0);
+    EXPECT_FALSE(platform::OpenKey(Settings, store_));
+}
+
 TEST_F(Q72RegTest, ExportThenImportRestoresEveryValueAndSubkey)
 {
     auto key = platform::CreateKey(Settings, store_);
