@@ -1,11 +1,15 @@
 // Benchmarks of the device host. Each reports its figures as counters:
 //   EventToFirstKey: a G-key event queued by the simulator (served from this
-//     process) until the first injected key appears in Q72Hid's trace file.
+//     process) until the first injected key appears in Q72Hid's trace file,
+//     beside a bare round trip between two processes over a socket pair.
 //   MacroTiming: a 200-event macro with delays of 20 to 100 ms on the real
-//     clock, played by the action engine and by a plain sleep-per-delay loop.
+//     clock, played by the action engine, by a plain sleep-per-delay loop and
+//     by a bare loop sleeping to absolute deadlines.
 //   IdleHost: Q72Hid's resident memory, CPU time and wake-ups over 60 s idle.
 
 #include "HostProcess.h"
+
+#include "bench/support/BareBaseline.h"
 
 #include "host/ActionEngine.h"
 #include "host/HostPeers.h"
@@ -53,8 +57,11 @@ void EventToFirstKey(benchmark::State& state)
         host.Keyboard().ReleaseGKey(0);
         trace.WaitFor(" up", 2s);
     }
+    bench::BarePingPong bare;
+    std::vector<double> bareMicroseconds;
     std::vector<double> latencies;
     for (auto _ : state) {
+        bareMicroseconds.push_back(bare.RoundTrip());
         const auto pressed = SteadyClock::now();
         host.Keyboard().PressGKey(0);
         if (!trace.WaitFor(" down", 2s)) {
@@ -71,6 +78,9 @@ void EventToFirstKey(benchmark::State& state)
     state.counters["p50_ms"] = Percentile(latencies, 0.50);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["max_ms"] = Percentile(latencies, 1.0);
+    state.counters["bare_p50_ms"] = Percentile(bareMicroseconds, 0.50) / 1000.0;
+    state.counters["bare_p99_ms"] = Percentile(bareMicroseconds, 0.99) / 1000.0;
+    state.counters["p50_ratio"] = Percentile(latencies, 0.50) * 1000.0 / Percentile(bareMicroseconds, 0.50);
 }
 BENCHMARK(EventToFirstKey)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
@@ -155,6 +165,10 @@ void MacroTiming(benchmark::State& state)
         }
         Report(state, "engine", Errors(engineKeys.times, delays));
         Report(state, "sleep_loop", Errors(loopKeys.times, delays));
+        // What the machine allows: a loop that does nothing but sleep to the same deadlines.
+        const auto bare = bench::BareDeadlineLateness(delays);
+        state.counters["bare_p50_ms"] = Percentile(bare, 0.50);
+        state.counters["bare_p99_ms"] = Percentile(bare, 0.99);
         double total = 0;
         for (auto d : delays) total += d;
         state.counters["macro_s"] = total / 1000.0;

@@ -194,5 +194,4 @@ inline ProcessFigures ReadFigures(platform::ProcessId process)
     return figures;
 }
 
-
 }  // namespace q72::bench

@@ -46,9 +46,8 @@ bool Flood(platform::ProcessId host, platform::WindowHandle window)
     auto socket = platform::LocalSocket::Connect(HostSocket(host));
     if (!socket) return false;
     using namespace platform;
-    const FrameHeader header{FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Post), 0, window.Value(),
-                             WM_NULL,    0,            0,
-                             0,          0};
+    const FrameHeader header{
+        FrameMagic, FrameVersion, static_cast<std::uint16_t>(FrameKind::Post), 0, window.Value(), WM_NULL, 0, 0, 0, 0};
     const FrameBytes frame = EncodeFrameHeader(header);
     std::vector<std::byte> burst;
     for (int i = 0; i < 10000; ++i) burst.insert(burst.end(), frame.begin(), frame.end());

@@ -1,6 +1,8 @@
-// Targets: a send to a window of another process answers within 50 us at the
-// median and 200 us at the 99th percentile; one process posts and handles at
-// least 500 000 messages a second.
+// Targets: a send to a window of another process answers within 4 times a bare
+// round trip between two processes over a socket pair at the median and within
+// twice its 99th percentile, both measured in the same run; one process posts
+// and handles at least 500 000 messages a second.
+#include "bench/support/BareBaseline.h"
 #include "platform/ChildProcess.h"
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
@@ -8,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -56,8 +57,12 @@ void CrossProcessSendRoundTrip(benchmark::State& state)
     // The first send opens the connection; it is not part of the round trip.
     SendMessage(window, WM_USER + 1, 1, 1);
 
+    // The bare round trip takes turns with ours, so that both meet the same noise.
+    q72::bench::BarePingPong bare;
     std::vector<double> microseconds;
+    std::vector<double> bareMicroseconds;
     for (auto _ : state) {
+        bareMicroseconds.push_back(bare.RoundTrip());
         const auto start = std::chrono::steady_clock::now();
         const LResult answer = SendMessage(window, WM_USER + 1, 4, 2);
         const auto end = std::chrono::steady_clock::now();
@@ -67,17 +72,13 @@ void CrossProcessSendRoundTrip(benchmark::State& state)
         }
         microseconds.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    if (!microseconds.empty()) {
-        std::sort(microseconds.begin(), microseconds.end());
-        auto at = [&](double fraction) {
-            return microseconds[std::min(
-                microseconds.size() - 1,
-                static_cast<std::size_t>(fraction * static_cast<double>(microseconds.size())))];
-        };
-        state.counters["p50_us"] = at(0.50);
-        state.counters["p99_us"] = at(0.99);
-        state.counters["max_us"] = microseconds.back();
-    }
+    using q72::bench::Quantile;
+    state.counters["p50_us"] = Quantile(microseconds, 0.50);
+    state.counters["p99_us"] = Quantile(microseconds, 0.99);
+    state.counters["bare_p50_us"] = Quantile(bareMicroseconds, 0.50);
+    state.counters["bare_p99_us"] = Quantile(bareMicroseconds, 0.99);
+    state.counters["p50_ratio"] = Quantile(microseconds, 0.50) / Quantile(bareMicroseconds, 0.50);
+    state.counters["p99_ratio"] = Quantile(microseconds, 0.99) / Quantile(bareMicroseconds, 0.99);
     PostMessage(window, WM_CLOSE);
     peer->Wait(std::chrono::seconds(5));
 }
