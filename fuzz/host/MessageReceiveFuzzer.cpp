@@ -81,9 +81,9 @@ struct Host {
     {
         if (!window || !IsWindow(window->Handle())) {
             window.reset();
-            window = std::make_unique<DeviceHostWindow>(
-                HostServices{clock, injector, *layout, [](std::string_view) { return nullptr; }, peers, desktop,
-                             registry, "/nonexistent"});
+            window = std::make_unique<DeviceHostWindow>(HostServices{clock, injector, *layout,
+                                                                     [](std::string_view) { return nullptr; }, peers,
+                                                                     desktop, registry, "/nonexistent"});
             window->Create();
         }
         return window->Handle();
@@ -115,7 +115,8 @@ void Deliver(WindowHandle window, const FrameHeader& header, std::span<const std
     switch (static_cast<FrameKind>(header.Kind)) {
     case FrameKind::Post:
         if (auto entry = WindowTable::Instance().Find(window)) {
-            entry->Queue->PostFrom(1, 10000, Message{window, header.Message, header.W, header.L, Clock::Current().Now()});
+            entry->Queue->PostFrom(1, 10000,
+                                   Message{window, header.Message, header.W, header.L, Clock::Current().Now()});
         }
         break;
     case FrameKind::Send:
