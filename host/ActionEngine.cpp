@@ -10,8 +10,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto RunPause = 50ms;
-constexpr auto RepeatStep = 50ms;
-constexpr int RepeatDelaySteps = 8;
+constexpr auto RepeatDelay = 400ms;
 constexpr auto RepeatInterval = 40ms;
 // Shorter delays are below what a desktop tells apart, and skipping them keeps
 // recorded macros from crawling.
@@ -24,7 +23,9 @@ bool InRange(int mode, std::size_t key)
 
 }  // namespace
 
-ActionEngine::ActionEngine(HostState& state, ActionServices services) : state_(state), services_(services) {}
+ActionEngine::ActionEngine(HostState& state, ActionServices services)
+    : state_(state), services_(services), singleKeyWake_(services_.Clock.CreateWakeSignal())
+{}
 
 void ActionEngine::TellKeyPlaying(std::size_t key, bool playing)
 {
@@ -71,14 +72,39 @@ void ActionEngine::Dispatch(std::size_t key)
         break;
     case ButtonFunction::LaunchProgram: services_.Desktop.Launch(ReadTextField(record.LaunchPath)); break;
     case ButtonFunction::SingleKey:
-        // Ends a single key that still repeats before this one starts.
-        state_.StopRepeat = 1;
-        services_.Clock.Sleep(1ms);
-        state_.StopRepeat = 0;
+        // A single key that still repeats is released now, so that this one,
+        // queued behind it, goes down at once.
+        EndSingleKeys();
+        state_.SingleKeyHeld[key] = 1;
         PostToPlayback(HoldSingleKeyMessage, mode, key);
         break;
     case ButtonFunction::Unassigned: break;
     }
+}
+
+void ActionEngine::Release(std::size_t key)
+{
+    if (key >= KeyCount) return;
+    state_.HeldFlags[key] = 0;
+    state_.SingleKeyHeld[key] = 0;
+    singleKeyWake_->Raise();
+}
+
+void ActionEngine::EndSingleKeys()
+{
+    for (auto& held : state_.SingleKeyHeld) held = 0;
+    singleKeyWake_->Raise();
+}
+
+void ActionEngine::StopLoops()
+{
+    ++state_.MacroStops;
+}
+
+void ActionEngine::StopPlayback()
+{
+    StopLoops();
+    EndSingleKeys();
 }
 
 void ActionEngine::StopAll()
@@ -102,14 +128,16 @@ void ActionEngine::HandlePlaybackMessage(platform::MessageId message, platform::
 
 void ActionEngine::HoldSingleKey(int mode, std::size_t key)
 {
-    TellKeyPlaying(key, true);
     const std::uint8_t virtualKey = state_.CopyRecord(mode, key).MacroInfo[0].Code;
+    // The end of the list, a delay or a basic function is no key to hold.
+    if (ClassOf(virtualKey) != MacroEventClass::KeyEvent) return;
+    TellKeyPlaying(key, true);
+    const auto held = [this, key] { return state_.SingleKeyHeld[key] != 0; };
     Timeline timeline(services_.Clock);
     services_.Keys.Press(virtualKey);
-    for (int step = 0; step < RepeatDelaySteps && state_.StopRepeat == 0; ++step) timeline.Wait(RepeatStep);
-    while (state_.StopRepeat == 0) {
+    for (auto wait = std::chrono::milliseconds(RepeatDelay); timeline.WaitWhile(wait, *singleKeyWake_, held);
+         wait = RepeatInterval) {
         services_.Keys.Press(virtualKey);
-        timeline.Wait(RepeatInterval);
     }
     services_.Keys.Release(virtualKey);
     TellKeyPlaying(key, false);
@@ -117,10 +145,11 @@ void ActionEngine::HoldSingleKey(int mode, std::size_t key)
 
 void ActionEngine::RepeatWhile(std::atomic<std::int32_t>& flag, int mode, std::size_t key, Timeline& timeline)
 {
+    const std::uint32_t stops = state_.MacroStops;
     PlayMacro(key, mode, timeline);
     timeline.Wait(RunPause);
     while (flag != 0) {
-        if (state_.StopMacro.exchange(0) != 0) {
+        if (state_.MacroStops != stops) {
             flag = 0;
             return;
         }
@@ -136,15 +165,17 @@ void ActionEngine::PlayLoop(int mode, std::size_t key)
     switch (static_cast<LoopType>(state_.ReadRecordField(mode, key, &KeyRecord::LoopType))) {
     case LoopType::PlayToggle: RepeatWhile(state_.ToggleFlags[key], mode, key, timeline); break;
     case LoopType::PlayWhileHeld: RepeatWhile(state_.HeldFlags[key], mode, key, timeline); break;
-    case LoopType::PlayCount:
+    case LoopType::PlayCount: {
         // The count is read anew before every run; each run plays the mode
         // that is current then.
+        const std::uint32_t stops = state_.MacroStops;
         for (int run = 0; run < state_.ReadRecordField(mode, key, &KeyRecord::LoopNumber); ++run) {
             PlayMacro(key, state_.CurrentMode.load(), timeline);
             timeline.Wait(RunPause);
-            if (state_.StopMacro.exchange(0) != 0) break;
+            if (state_.MacroStops != stops) break;
         }
         break;
+    }
     case LoopType::PlayOnce: break;
     }
     TellKeyPlaying(key, false);

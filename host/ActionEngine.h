@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace q72 {
 
@@ -33,8 +34,15 @@ public:
 
     // Window thread: a press of G-key `key` in the current mode.
     void Dispatch(std::size_t key);
+    // Window thread: the release of G-key `key`. It ends the single key that
+    // this G-key started, whatever the mode or a recording did in between.
+    void Release(std::size_t key);
     // Window thread: the cancel key ends every held and toggled loop after its run.
     void StopAll();
+    // Any thread: loops that run now end after their current run.
+    void StopLoops();
+    // Any thread: loops end after their current run and a held single key is released at once.
+    void StopPlayback();
 
     // Playback thread: one of its thread messages (others are ignored).
     void HandlePlaybackMessage(platform::MessageId message, platform::WParam w, platform::LParam l);
@@ -49,9 +57,12 @@ private:
     // Repeats runs while `flag` stays set; a stop request ends the loop and clears both.
     void RepeatWhile(std::atomic<std::int32_t>& flag, int mode, std::size_t key, Timeline& timeline);
     void TellKeyPlaying(std::size_t key, bool playing);
+    void EndSingleKeys();
 
     HostState& state_;
     ActionServices services_;
+    // Wakes a held single key's waits on the playback thread when it may have to end.
+    std::unique_ptr<platform::WakeSignal> singleKeyWake_;
 };
 
 }  // namespace q72

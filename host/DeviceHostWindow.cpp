@@ -69,7 +69,7 @@ std::optional<platform::LResult> DeviceHostWindow::PreviewMessage(platform::Mess
         driver_.SendCommand(DeviceCommandNumber::SetBrightness, static_cast<std::uint16_t>((w & 0xFF) << 8), 0);
         break;
     case message::ChooseRecordTarget: integration_->Recorder().TakeTargetKey(static_cast<std::int64_t>(w)); break;
-    case message::StopMacro: state_->StopMacro = 1; break;
+    case message::StopMacro: engine_.StopLoops(); break;
     case message::ApplyBacklight:
         if (integration_->ApplyBacklight(w) != 0) return 1;
         break;
@@ -147,7 +147,7 @@ void DeviceHostWindow::HandleKeyEvent(std::uint32_t code)
     services_.Peers.TellHostApp(message::KeyEvent, code, 0);
     if (const auto key = GKeyIndexOfEvent(code)) {
         if ((code & KeyReleasedBit) != 0) {
-            OnGKeyReleased(*key);
+            engine_.Release(*key);
         } else if (code == GKeyEventCodes[*key]) {
             OnGKeyPressed(*key);
         }
@@ -174,16 +174,6 @@ void DeviceHostWindow::OnGKeyPressed(std::size_t key)
     if (integration_->Recorder().TakeTargetKey(static_cast<std::int64_t>(key))) return;
     state_->HeldFlags[key] = 1;
     engine_.Dispatch(key);
-}
-
-void DeviceHostWindow::OnGKeyReleased(std::size_t key)
-{
-    state_->HeldFlags[key] = 0;
-    const auto function = state_->Image.Records[state_->CurrentMode.load()][key].ButtonFunction;
-    if (!integration_->Recorder().RecordingArmed() &&
-        function == static_cast<std::uint8_t>(ButtonFunction::SingleKey)) {
-        state_->StopRepeat = 1;
-    }
 }
 
 void DeviceHostWindow::OnModeKey(int mode)
@@ -237,13 +227,10 @@ void DeviceHostWindow::OnReloadSettings(platform::WParam showNotice)
     if (state_->HardwarePlayback()) {
         driver_.SetDeviceState(DeviceState::HardwarePlayback);
         driver_.SendCommand(DeviceCommandNumber::SetEffectMode, 0, 0);
-        state_->StopRepeat = 1;
-        state_->StopMacro = 1;
+        engine_.StopPlayback();
         integration_->StopEffectTimer();
     } else {
         driver_.SetDeviceState(DeviceState::HostPlayback);
-        state_->StopRepeat = 0;
-        state_->StopMacro = 0;
         PostToSelf(message::ApplyBacklight, wasHardwarePlayback ? 1 : 0, 0);
     }
     if (showNotice == 1) integration_->ShowDisplayNotice();

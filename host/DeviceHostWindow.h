@@ -69,7 +69,6 @@ private:
     // Driver events (message 2027).
     void HandleKeyEvent(std::uint32_t code);
     void OnGKeyPressed(std::size_t key);
-    void OnGKeyReleased(std::size_t key);
     void OnModeKey(int mode);
     void OnKeyboardArrival();
     void OnKeyboardRemoval();

@@ -26,8 +26,12 @@ struct HostState {
     std::int32_t CurrentProfile = 0;
     ProfileImage Image{};
     ProfileDirectory Directory{};
-    std::atomic<std::uint8_t> StopRepeat{0};
-    std::atomic<std::int32_t> StopMacro{0};
+    // Set while the single key that G-key k started may go on repeating: from
+    // its press until its release, or until another single key or a stop takes over.
+    std::array<std::atomic<std::int32_t>, KeyCount> SingleKeyHeld{};
+    // Counts the requests to stop looping macros; a loop ends after the run in
+    // which the count moved, so a request never waits for a loop still to come.
+    std::atomic<std::uint32_t> MacroStops{0};
     std::atomic<platform::ThreadId> PlaybackThreadId{0};
 
     // Held by the window thread while it writes Image, and by every copy out of it.

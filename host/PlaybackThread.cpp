@@ -6,7 +6,7 @@
 namespace q72 {
 
 PlaybackThread::PlaybackThread(HostState& state, ActionEngine& engine)
-    : state_(state), thread_([&engine] {
+    : state_(state), engine_(engine), thread_([&engine] {
           platform::Message message;
           while (platform::GetMessage(message) && message.Id != platform::WM_QUIT)
               engine.HandlePlaybackMessage(message.Id, message.W, message.L);
@@ -17,8 +17,7 @@ PlaybackThread::PlaybackThread(HostState& state, ActionEngine& engine)
 
 PlaybackThread::~PlaybackThread()
 {
-    state_.StopRepeat = 1;
-    state_.StopMacro = 1;
+    engine_.StopPlayback();
     for (auto& flag : state_.ToggleFlags) flag = 0;
     for (auto& flag : state_.HeldFlags) flag = 0;
     platform::PostThreadMessage(thread_.Id(), platform::WM_QUIT);

@@ -20,6 +20,7 @@ public:
 
 private:
     HostState& state_;
+    ActionEngine& engine_;
     platform::Thread thread_;
 };
 

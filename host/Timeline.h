@@ -18,19 +18,33 @@ class Timeline {
 public:
     explicit Timeline(platform::Clock& clock) : clock_(clock) {}
 
-    void Wait(std::chrono::milliseconds duration)
+    void Wait(std::chrono::milliseconds duration) { clock_.SleepUntil(NextDeadline(duration)); }
+
+    // Waits like Wait while `holds` stays true, looking at it again whenever
+    // `wake` is raised; true when the whole wait passed and it still holds.
+    template <typename Condition>
+    bool WaitWhile(std::chrono::milliseconds duration, platform::WakeSignal& wake, Condition holds)
+    {
+        const platform::Tick deadline = NextDeadline(duration);
+        while (holds()) {
+            if (wake.Wait(deadline) == platform::WakeReason::Deadline) return holds();
+        }
+        return false;
+    }
+
+    platform::Clock& Clock() const { return clock_; }
+
+private:
+    platform::Tick NextDeadline(std::chrono::milliseconds duration)
     {
         if (!started_) {
             start_ = clock_.Now();
             started_ = true;
         }
         elapsed_ += static_cast<platform::Tick>(duration.count());
-        clock_.SleepUntil(start_ + elapsed_);
+        return start_ + elapsed_;
     }
 
-    platform::Clock& Clock() const { return clock_; }
-
-private:
     platform::Clock& clock_;
     bool started_ = false;
     platform::Tick start_ = 0;

@@ -33,8 +33,7 @@ protected:
     ~ActionEngineTest() override
     {
         // Lets every loop see its end and the threads finish before they are joined.
-        state->StopRepeat = 1;
-        state->StopMacro = 1;
+        engine.StopPlayback();
         for (auto& flag : state->ToggleFlags) flag = 0;
         for (auto& flag : state->HeldFlags) flag = 0;
         clock.Advance(600s);
@@ -61,10 +60,7 @@ protected:
     }
     void Release(std::size_t key)
     {
-        OnWindowThread([this, key] {
-            state->HeldFlags[key] = 0;
-            state->StopRepeat = 1;
-        });
+        OnWindowThread([this, key] { engine.Release(key); });
     }
 
     // "<ms> <vk> down|up" per injected key.
@@ -169,10 +165,9 @@ TEST_F(ActionEngineTest, StopMacroEndsACountedLoopAfterItsCurrentRun)
     Set(test::MacroRecord(0, LoopType::PlayCount, {Down(A), Delay(100), Up(A)}, 0, 10));
     Press(0);
     clock.Advance(120ms);
-    state->StopMacro = 1;
+    engine.StopLoops();
     clock.Advance(1s);
     EXPECT_THAT(Keys(), ElementsAre("0 41 down", "100 41 up"));
-    EXPECT_EQ(state->StopMacro.load(), 0);
 }
 
 TEST_F(ActionEngineTest, HeldLoopRepeatsUntilTheKeyIsReleased)
@@ -191,11 +186,10 @@ TEST_F(ActionEngineTest, StopMacroEndsAHeldLoopAndClearsTheHeldFlag)
     Set(test::MacroRecord(0, LoopType::PlayWhileHeld, {Down(A), Up(A)}));
     Press(0);
     clock.Advance(70ms);
-    state->StopMacro = 1;
+    engine.StopLoops();
     clock.Advance(1s);
     EXPECT_THAT(Keys(), ElementsAre("0 41 down", "0 41 up", "50 41 down", "50 41 up"));
     EXPECT_EQ(state->HeldFlags[0].load(), 0);
-    EXPECT_EQ(state->StopMacro.load(), 0);
 }
 
 TEST_F(ActionEngineTest, PressingTheToggledKeyAgainStopsItAfterItsRunWithoutRestarting)
@@ -241,7 +235,7 @@ TEST_F(ActionEngineTest, SingleKeyHeldBrieflyGivesOnePressAndOneRelease)
     clock.Advance(300ms);
     Release(0);
     clock.Advance(1s);
-    EXPECT_THAT(Keys(), ElementsAre("1 41 down", "301 41 up"));
+    EXPECT_THAT(Keys(), ElementsAre("0 41 down", "300 41 up"));
 }
 
 TEST_F(ActionEngineTest, SingleKeyHeldLongRepeatsAfter400MsThenEvery40Ms)
@@ -251,8 +245,73 @@ TEST_F(ActionEngineTest, SingleKeyHeldLongRepeatsAfter400MsThenEvery40Ms)
     clock.Advance(500ms);
     Release(0);
     clock.Advance(1s);
-    EXPECT_THAT(Keys(), ElementsAre("1 41 down", "401 41 down", "441 41 down", "481 41 down", "521 41 up"));
-    EXPECT_THAT(Playing(), ElementsAre(PlayingAt(1ms, 0, true), PlayingAt(521ms, 0, false)));
+    EXPECT_THAT(Keys(), ElementsAre("0 41 down", "400 41 down", "440 41 down", "480 41 down", "500 41 up"));
+    EXPECT_THAT(Playing(), ElementsAre(PlayingAt(0ms, 0, true), PlayingAt(500ms, 0, false)));
+}
+
+TEST_F(ActionEngineTest, RollingToAnotherSingleKeyReleasesTheFirstAndHoldsTheSecondAtOnce)
+{
+    Set(test::SingleKeyRecord(0, A));
+    Set(test::SingleKeyRecord(1, B));
+    Press(0);
+    clock.Advance(100ms);
+    Press(1);
+    clock.Advance(450ms);
+    Release(0);
+    Release(1);
+    clock.Advance(1s);
+    EXPECT_THAT(Keys(),
+                ElementsAre("0 41 down", "100 41 up", "100 42 down", "500 42 down", "540 42 down", "550 42 up"));
+}
+
+TEST_F(ActionEngineTest, QuickTapsOfASingleKeyEachLastAsLongAsTheGKeyIsDown)
+{
+    Set(test::SingleKeyRecord(0, A));
+    Press(0);
+    clock.Advance(30ms);
+    Release(0);
+    clock.Advance(10ms);
+    Press(0);
+    clock.Advance(30ms);
+    Release(0);
+    clock.Advance(1s);
+    EXPECT_THAT(Keys(), ElementsAre("0 41 down", "30 41 up", "40 41 down", "70 41 up"));
+}
+
+// The release ends the single key its G-key started, also when the G-key
+// means something else by then.
+TEST_F(ActionEngineTest, ReleaseEndsTheSingleKeyAfterTheModeChanged)
+{
+    Set(0, test::SingleKeyRecord(0, A));
+    Set(1, test::MacroRecord(0, LoopType::PlayOnce, {Down(B), Up(B)}));
+    Press(0);
+    clock.Advance(100ms);
+    state->CurrentMode = 1;
+    Release(0);
+    clock.Advance(1s);
+    EXPECT_THAT(Keys(), ElementsAre("0 41 down", "100 41 up"));
+}
+
+TEST_F(ActionEngineTest, SingleKeysThatAreNoKeyCodeInjectNothing)
+{
+    for (const std::uint8_t code : {EndOfListCode, DelayEventCode, std::uint8_t{0xC2}, std::uint8_t{0xC9}}) {
+        Set(test::SingleKeyRecord(0, code));
+        Press(0);
+        clock.Advance(500ms);
+        Release(0);
+        clock.Advance(1s);
+        EXPECT_THAT(Keys(), IsEmpty()) << "code " << int(code);
+        EXPECT_THAT(Playing(), IsEmpty()) << "code " << int(code);
+    }
+}
+
+TEST_F(ActionEngineTest, AStopWhileNothingLoopsLeavesTheNextLoopAlone)
+{
+    Set(test::MacroRecord(0, LoopType::PlayCount, {Down(A), Up(A)}, 0, 3));
+    engine.StopLoops();
+    Press(0);
+    clock.Advance(1s);
+    EXPECT_THAT(Keys(), ElementsAre("0 41 down", "0 41 up", "50 41 down", "50 41 up", "100 41 down", "100 41 up"));
 }
 
 TEST_F(ActionEngineTest, LaunchProgramOpensThePathThroughTheDesktop)

@@ -285,6 +285,31 @@ TEST_F(DeviceHostTest, GKeyPressPlaysItsMacroAndForwardsTheEventFirst)
     EXPECT_EQ(Dword(RegistryValues::CurrentMode), 1u);
 }
 
+TEST_F(DeviceHostTest, ASingleKeyEndsAtItsReleaseAlsoWhenARecordingStartedMeanwhile)
+{
+    StartHostWithKeyboard();
+    clock.Advance(5s);
+    ProfileImage image{};
+    CreateDefaultImage(image);
+    image.Records[0][2] = test::SingleKeyRecord(2, 0x41);
+    StoreImage(image);
+    Post(message::ReloadSettings, 0);
+    clock.Advance(1s);
+    simulator.PressGKey(2);
+    WaitForEvent(GKeyEventCodes[2]);
+    simulator.PressRecordKey(true);
+    WaitForEvent(RecordStartEvent);
+    clock.Advance(100ms);
+    const platform::Tick released = clock.Now();
+    simulator.ReleaseGKey(2);
+    WaitForEvent(GKeyEventCodes[2] | KeyReleasedBit);
+    clock.Advance(1s);
+    const auto keys = injector.Keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].key.action, platform::KeyAction::Release);
+    EXPECT_EQ(keys[1].at.count(), static_cast<long long>(released));
+}
+
 TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight)
 {
     StartHostWithKeyboard();
