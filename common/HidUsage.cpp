@@ -96,6 +96,18 @@ std::uint8_t HidUsageFor(std::uint8_t virtualKey, const platform::KeyboardLayout
         }
         return 0;
     }
+    // Of two keys that share a scan code, the one whose row names this very
+    // virtual key is it: Num Lock is extended to the layout, Pause is not,
+    // and yet Num Lock has the earlier row.
+    const HidUsageRow* own = nullptr;
+    int owners = 0;
+    for (const HidUsageRow& row : Rows) {
+        if (row.ScanCode == scanCode && row.VirtualKey == virtualKey) {
+            own = &row;
+            ++owners;
+        }
+    }
+    if (owners == 1) return own->Usage;
     // The layout tells an extended key by mapping the prefixed scan code back to it.
     const bool extended = layout.VirtualKeyForScanCode(static_cast<std::uint16_t>(0xE000 | scanCode)) == virtualKey;
     const HidUsageRow* first = nullptr;

@@ -44,7 +44,8 @@ public:
         if (child_ == 0) {
             close(ends[0]);
             std::uint64_t word = 0;
-            while (read(ends[1], &word, sizeof word) == sizeof word && write(ends[1], &word, sizeof word) == sizeof word) {
+            while (read(ends[1], &word, sizeof word) == sizeof word &&
+                   write(ends[1], &word, sizeof word) == sizeof word) {
             }
             _exit(0);
         }

@@ -136,5 +136,19 @@ TEST(HidUsageForTest, UsLayoutLettersDigitsAndNavigation)
     EXPECT_EQ(HidUsageFor(0x5B, *layout), 0xE3);  // left Windows
 }
 
+// Every key of the US layout is stored as its own usage; only the keys that
+// repeat another row's virtual key (keypad Enter, non-US hash) give that row.
+TEST(HidUsageForTest, EveryUsKeyIsStoredAsItsOwnUsage)
+{
+    const auto layout = platform::CreateUsKeyboardLayout();
+    std::set<int> seen;
+    for (const HidUsageRow& row : HidUsageTable()) {
+        if (row.VirtualKey == 0 || !seen.insert(row.VirtualKey).second) continue;
+        EXPECT_EQ(HidUsageFor(row.VirtualKey, *layout), row.Usage) << "vk " << std::hex << int(row.VirtualKey);
+    }
+    EXPECT_EQ(HidUsageFor(0x90, *layout), 0x53);  // Num Lock
+    EXPECT_EQ(HidUsageFor(0x13, *layout), 0x48);  // Pause
+}
+
 }  // namespace
 }  // namespace q72
