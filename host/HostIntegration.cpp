@@ -110,8 +110,8 @@ HostIntegration::HostIntegration(HostIntegrationParts parts, platform::WindowHan
           [this] { platform::ShellExecute("open", BesideProgram(platform::ExecutableFileName("OSD")).string()); },
           [this](std::chrono::milliseconds wait) { parts_.Clock.Sleep(wait); },
           [this](std::span<const std::byte> bytes) {
-              platform::SendCopyData(platform::FindWindowByName(DisplayWindowName), window_, DisplayNoticeCopyDataId,
-                                     bytes);
+              // The notice names no sender: the display program has nothing to answer.
+              platform::SendCopyData(platform::FindWindowByName(DisplayWindowName), {}, DisplayNoticeCopyDataId, bytes);
           },
       }),
       foreground_(ForegroundExecutable, {Utf8ToUtf16(platform::ExecutableFileName("Q72Hid")),

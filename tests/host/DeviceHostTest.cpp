@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -308,6 +309,47 @@ TEST_F(DeviceHostTest, ASingleKeyEndsAtItsReleaseAlsoWhenARecordingStartedMeanwh
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[1].key.action, platform::KeyAction::Release);
     EXPECT_EQ(keys[1].at.count(), static_cast<long long>(released));
+}
+
+// Stands in for the display program and keeps the first parameter of each notice.
+class DisplayStandIn final : public platform::Window {
+public:
+    std::vector<platform::WParam> Senders;
+
+protected:
+    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override
+    {
+        if (id != platform::WM_COPYDATA) return DefaultWindowProc(id, w, l);
+        Senders.push_back(w);
+        return 1;
+    }
+};
+
+TEST_F(DeviceHostTest, TheDisplayNoticeNamesNoSenderWindow)
+{
+    StartHostWithKeyboard();
+    clock.Advance(5s);
+    DisplayStandIn display;
+    std::promise<bool> created;
+    window.Run([&] { created.set_value(display.Create({"", std::string(DisplayWindowName), {}, nullptr})); });
+    ASSERT_TRUE(created.get_future().get());
+    {
+        auto key = platform::OpenKey(SettingsKey, registry);
+        ProfileDirectory directory{};
+        key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
+        directory.OsdEnabled = 1;
+        key->SetBinary(RegistryValues::Config, BytesOf(directory));
+    }
+    Post(message::ReloadSettings, 1);
+    clock.Advance(1s);
+    std::promise<void> destroyed;
+    window.Run([&] {
+        display.Destroy();
+        destroyed.set_value();
+    });
+    destroyed.get_future().wait();
+    ASSERT_EQ(display.Senders.size(), 1u);
+    EXPECT_EQ(display.Senders[0], 0u);
 }
 
 TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight)
