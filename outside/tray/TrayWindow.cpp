@@ -12,10 +12,15 @@ bool TrayWindow::Create()
 
 ui::LResult TrayWindow::OnMessage(ui::MessageId id, ui::WParam w, ui::LParam)
 {
+    if (id == MenuChoice) {
+        if (menuHandler_) menuHandler_(static_cast<std::size_t>(w));
+        return 0;
+    }
     if (id != message::DevicePresence) return 0;
     const bool present = w != 0;
-    if (present_ != present && report_) report_(present ? "keyboard present" : "keyboard absent");
+    const bool changed = present_ != present;
     present_ = present;
+    if (changed && report_) report_(present ? "keyboard present" : "keyboard absent");
     return 0;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
 
+#include "platform/Messages.h"
 #include "platform/ui/TopLevelWindow.h"
 
 namespace q72 {
@@ -15,7 +17,11 @@ public:
     // `report` is told each presence change, in words for the user.
     explicit TrayWindow(std::function<void(std::string_view)> report) : report_(std::move(report)) {}
 
+    // The tray icon's menu choices come as this message, W the entry.
+    static constexpr ui::MessageId MenuChoice = platform::WM_APP + 1;
+
     bool Create();
+    void SetMenuHandler(std::function<void(std::size_t)> handler) { menuHandler_ = std::move(handler); }
     // Empty until the device host has said.
     std::optional<bool> KeyboardPresent() const { return present_; }
 
@@ -25,6 +31,7 @@ protected:
 
 private:
     std::function<void(std::string_view)> report_;
+    std::function<void(std::size_t)> menuHandler_;
     std::optional<bool> present_;
 };
 

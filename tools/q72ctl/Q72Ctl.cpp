@@ -1,5 +1,6 @@
 #include "tools/q72ctl/Q72Ctl.h"
 
+#include "common/FirmwareVersion.h"
 #include "common/MessageCatalogue.h"
 #include "common/NumberText.h"
 #include "common/RegistryNames.h"
@@ -222,10 +223,8 @@ void CtlSession::HardwarePlayback()
 {
     const bool on = OnOff();
     if (on) {
-        // The keyboard plays its memory only from firmware 0.05 on; an ordinal
-        // comparison of the version texts, as the settings pages make it.
         const auto firmware = context_.System.FirmwareVersion();
-        if (!firmware || *firmware < "0.05")
+        if (!FirmwareAllowsHardwarePlayback(firmware))
             throw Refusal("hardware playback needs the keyboard with firmware 0.05 or later (" +
                           (firmware ? "it has " + *firmware : std::string("no keyboard found")) + ")");
     }

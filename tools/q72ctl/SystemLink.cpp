@@ -1,11 +1,8 @@
 #include "tools/q72ctl/SystemLink.h"
 
-#include "common/DriverProtocol.h"
+#include "common/FirmwareVersion.h"
 #include "common/MessageCatalogue.h"
-#include "platform/HidDevices.h"
 #include "platform/Messaging.h"
-
-#include <cstdio>
 
 namespace q72 {
 namespace {
@@ -31,16 +28,7 @@ public:
             platform::PostMessage(tray, platform::WM_CLOSE);
     }
 
-    std::optional<std::string> FirmwareVersion() override
-    {
-        for (const auto& device : platform::ListHidDevices()) {
-            if (device.vendorId != KeyboardVendorId || device.productId != KeyboardProductId) continue;
-            char text[16];
-            std::snprintf(text, sizeof text, "%x.%02x", device.versionNumber >> 8, device.versionNumber & 0xFF);
-            return text;
-        }
-        return std::nullopt;
-    }
+    std::optional<std::string> FirmwareVersion() override { return ReadFirmwareVersion(); }
 };
 
 }  // namespace

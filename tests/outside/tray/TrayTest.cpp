@@ -1,5 +1,6 @@
 #include "outside/tray/TrayWindow.h"
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,7 @@ platform::WindowHandle WaitForWindow(std::string_view name)
 
 TEST(TrayProgramTest, PresenceFromAnotherProcessAndClose)
 {
+    unsetenv("DISPLAY");  // no tray icon: its lines would come first
     auto tray = platform::ChildProcess::Start(VELMTRA_PROGRAM, {}, platform::ChildProcess::Output::Capture);
     ASSERT_TRUE(tray);
     const platform::WindowHandle window = WaitForWindow(TrayWindowName);
