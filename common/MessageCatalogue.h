@@ -40,8 +40,11 @@ inline constexpr uint32_t ApplyBacklight = 2056;  // W 1 full, 0 differences; an
 inline constexpr uint32_t ReopenChannel = 2304;
 
 // To the host application's main window (through the plug-in's ProcessFunction).
-inline constexpr uint32_t ProbePlugIn = 1801;      // answers ProbeAnswer when the plug-in is loaded
-inline constexpr uint32_t StoreProgress = 2048;    // W percent 10..100, L profile index
+inline constexpr uint32_t ProbePlugIn = 1801;    // answers ProbeAnswer when the plug-in is loaded
+inline constexpr uint32_t StoreProgress = 2048;  // W percent 10..100, L profile index
+// W of 2048 when the store was refused: a mode's macros do not fit into the
+// keyboard's memory, and the keyboard keeps what it held. Progress never reaches 100.
+inline constexpr uint32_t StoreRefusedProgress = 0;
 inline constexpr uint32_t ProfileSwitched = 2049;  // W profile index
 inline constexpr uint32_t RecordingSaved = 2051;
 inline constexpr uint32_t KeyEvent = 2052;        // W driver event code, forwarded unchanged

@@ -124,25 +124,35 @@ std::size_t CompiledSize(const KeyRecord& record)
     return size + OperationSize;
 }
 
-KeyDirectoryBlock BuildKeyDirectory(const ProfileImage& image, std::size_t mode)
+std::size_t StoredSize(const KeyRecord& record)
+{
+    if (IsMacro(record)) return CompiledSize(record);
+    return IsSingleKey(record) ? 1 : 0;
+}
+
+KeyDirectoryBlock EmptyKeyDirectory()
 {
     KeyDirectoryBlock block{};
     block[0] = static_cast<std::uint8_t>(GKeyCount);
     block[2] = static_cast<std::uint8_t>(KeyDirectorySize);
+    return block;
+}
+
+KeyDirectoryBlock BuildKeyDirectory(const ProfileImage& image, std::size_t mode)
+{
+    KeyDirectoryBlock block = EmptyKeyDirectory();
     std::size_t offset = 0;
     for (std::size_t key = 0; key < GKeyCount; ++key) {
         const KeyRecord& record = RecordOf(image, mode, key);
         std::uint8_t* entry = &block[KeyDirectoryEntriesOffset + key * KeyDirectoryEntrySize];
-        std::size_t size = 0;
         if (IsMacro(record)) {
             entry[0] = KindMacro;
-            size = CompiledSize(record);
         } else if (IsSingleKey(record)) {
             entry[0] = KindSingleKey;
-            size = 1;
         } else {
             continue;
         }
+        const std::size_t size = StoredSize(record);
         PutBigEndian(entry + 1, offset);
         PutBigEndian(entry + 3, size);
         offset += size;

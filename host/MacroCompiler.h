@@ -22,6 +22,10 @@ std::vector<std::uint8_t> CompileMacro(const KeyRecord& record, const platform::
 
 // The length of CompileMacro's result, computed without building it.
 std::size_t CompiledSize(const KeyRecord& record);
+// The bytes a record takes in a mode's macro data: its compiled macro, one for a single key.
+std::size_t StoredSize(const KeyRecord& record);
+// A key directory that announces no key.
+KeyDirectoryBlock EmptyKeyDirectory();
 
 KeyDirectoryBlock BuildKeyDirectory(const ProfileImage& image, std::size_t mode);
 std::vector<std::uint8_t> BuildMacroData(const ProfileImage& image, std::size_t mode,

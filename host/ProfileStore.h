@@ -27,7 +27,7 @@ public:
     virtual const ProfileDirectory& Directory() const = 0;
 };
 
-enum class StoreResult { Stored, NoSuchProfile };
+enum class StoreResult { Stored, NoSuchProfile, TooLarge };
 
 // Compiles one profile's three modes into the keyboard's own memory so that the
 // keyboard can play it without the computer.
@@ -41,7 +41,10 @@ public:
 private:
     // Reads the image afresh for each block, as the plug-in may save meanwhile.
     bool ReadImage(std::int32_t profile);
-    void StoreMode(std::int32_t profile, std::size_t mode);
+    // False when the mode's macro data did not fit after all (the image grew
+    // since the check): the mode is then announced empty.
+    bool StoreMode(std::int32_t profile, std::size_t mode);
+    void Refuse(std::int32_t profile);
 
     DeviceCommandSink& device_;
     ProfileStoreHost& host_;

@@ -1,4 +1,5 @@
 #include "host/ProfileStore.h"
+#include "host/MacroCompiler.h"
 
 #include <cstring>
 #include <memory>
@@ -49,6 +50,9 @@ public:
         if (!keyOpens) return false;
         EXPECT_EQ(profile, 1);
         std::memcpy(static_cast<void*>(&into), image.get(), sizeof(ProfileImage));
+        if (reads <= growAfterReads) {
+            for (auto& record : into.Records[0]) record.ButtonFunction = 0;
+        }
         return true;
     }
     const ProfileDirectory& Directory() const override { return *directory; }
@@ -59,6 +63,7 @@ public:
     std::unique_ptr<ProfileImage> image;
     bool keyOpens = true;
     int reads = 0;
+    int growAfterReads = 0;  // this many reads see the first mode without any key
     std::vector<std::string> lines;
     std::vector<std::vector<std::uint8_t>> blocks;
 };
@@ -100,7 +105,7 @@ TEST_F(ProfileStoreTest, SequenceWithMacrosInOneMode)
             "progress 80 of 1", "ready 100", "cmd 22 v0 i3 n37 pause 50", "progress 90 of 1", "ready 100",
             "cmd 51 v" + std::to_string(108 | (171 << 8)) + " i" + std::to_string(89 | (3 << 8)) + " n0 pause 50",
             "state 48", "progress 100 of 1"));
-    EXPECT_EQ(timeline.reads, 9);
+    EXPECT_EQ(timeline.reads, 10);
 }
 
 TEST_F(ProfileStoreTest, DefaultColourGoesOutCorrectedPerMode)
@@ -124,13 +129,32 @@ TEST_F(ProfileStoreTest, HardwarePlaybackKeepsKeyboardPlaying)
     EXPECT_EQ(timeline.lines[timeline.lines.size() - 2], "state 1");
 }
 
-TEST_F(ProfileStoreTest, MacroDataTooLargeForOneCommandIsRefused)
+// More than one command can carry (here 3 x 4086 bytes, and 18 x 4086 bytes,
+// whose total would not even fit the directory's 16-bit fields): the keyboard
+// is left alone and the host application told so.
+TEST_F(ProfileStoreTest, MacroDataTooLargeForOneCommandLeavesTheKeyboardAloneAndSaysSo)
 {
-    for (std::size_t key = 0; key < 3; ++key) SetMacro(0, key, 1360);  // 3 x 4086 bytes
-    store.StoreProfile(1);
-    for (const std::string& line : timeline.lines) EXPECT_EQ(line.rfind("cmd 18", 0), std::string::npos) << line;
-    // The directory still describes what would have been there.
-    EXPECT_EQ((timeline.blocks[0][3] << 8) | timeline.blocks[0][4], 3 * 4086);
+    for (const std::size_t keys : {3u, 18u}) {
+        timeline.lines.clear();
+        for (std::size_t key = 0; key < keys; ++key) SetMacro(2, key, 1360);
+        EXPECT_EQ(store.StoreProfile(1), StoreResult::TooLarge);
+        EXPECT_THAT(timeline.lines, ElementsAre("progress 0 of 1")) << keys << " keys";
+    }
+}
+
+// The plug-in saves a larger image while the store runs: the mode whose data
+// no longer fits is announced empty, never with data that does not follow.
+TEST_F(ProfileStoreTest, AModeThatGrowsPastOneCommandMeanwhileIsAnnouncedEmpty)
+{
+    timeline.growAfterReads = 2;  // the check and the first key directory see no key
+    for (std::size_t key = 0; key < 3; ++key) SetMacro(0, key, 1360);
+    EXPECT_EQ(store.StoreProfile(1), StoreResult::TooLarge);
+    EXPECT_EQ(timeline.lines[2], "cmd 16 v0 i1 n95 pause 50");
+    EXPECT_EQ(timeline.lines[5], "cmd 16 v0 i1 n95 pause 50");
+    const KeyDirectoryBlock empty = EmptyKeyDirectory();
+    EXPECT_THAT(timeline.blocks[1], ElementsAreArray(empty));
+    for (const std::string& line : timeline.lines) EXPECT_EQ(line.rfind("cmd 18 v0 i1", 0), std::string::npos) << line;
+    EXPECT_EQ(timeline.lines.back(), "progress 0 of 1");
 }
 
 TEST_F(ProfileStoreTest, LargestBlockThatFitsIsSent)
