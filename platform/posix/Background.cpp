@@ -12,7 +12,7 @@ namespace {
 
 void RedirectToNull()
 {
-    const int null = open("/dev/null", O_RDWR);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0) return;
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
@@ -33,7 +33,7 @@ void CloseInheritedExcept(int kept)
 bool RunInBackground(const std::function<int(const ReadyFunction& ready)>& body)
 {
     int channel[2];
-    if (pipe(channel) != 0) return false;
+    if (pipe2(channel, O_CLOEXEC) != 0) return false;
     const pid_t child = fork();
     if (child < 0) {
         close(channel[0]);

@@ -19,7 +19,8 @@ std::unique_ptr<KeyInjector> TraceToFile(const char* path)
     if (std::string_view(path) == "-") return TraceOnStandardError();
     // Appending keeps the lines of an instance that is already running when a
     // second start with the same setting comes and goes.
-    std::FILE* file = std::fopen(path, "a");
+    // "e": programs the host starts must not inherit the log.
+    std::FILE* file = std::fopen(path, "ae");
     if (file == nullptr) {
         std::fprintf(stderr, "VELMORA_INJECTOR: cannot open %s; tracing to standard error\n", path);
         return TraceOnStandardError();

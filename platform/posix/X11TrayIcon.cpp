@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -34,8 +35,8 @@ public:
         XSetWindowAttributes attributes{};
         attributes.background_pixel = BlackPixel(display_, screen);
         attributes.event_mask = ExposureMask | ButtonPressMask | StructureNotifyMask;
-        icon_ = XCreateWindow(display_, root_, 0, 0, IconSize, IconSize, 0, CopyFromParent, InputOutput,
-                              CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        icon_ = XCreateWindow(display_, root_, 0, 0, IconSize, IconSize, 0, CopyFromParent, InputOutput, CopyFromParent,
+                              CWBackPixel | CWEventMask, &attributes);
         XStoreName(display_, icon_, "VelmTra icon");
         const long info[2] = {0, XEmbedMapped};
         XChangeProperty(display_, icon_, xembedInfo, xembedInfo, 32, PropModeReplace,
@@ -54,7 +55,7 @@ public:
         gc_ = XCreateGC(display_, icon_, 0, nullptr);
         // A tray that appears later announces itself to the root window.
         XSelectInput(display_, root_, StructureNotifyMask);
-        if (::pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
+        if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
         Dock();
         XFlush(display_);
         thread_ = std::thread([this] { Run(); });
@@ -142,8 +143,7 @@ private:
     {
         switch (event.type) {
         case ClientMessage:
-            if (event.xclient.message_type == managerAtom_ &&
-                static_cast<Atom>(event.xclient.data.l[1]) == trayAtom_)
+            if (event.xclient.message_type == managerAtom_ && static_cast<Atom>(event.xclient.data.l[1]) == trayAtom_)
                 Dock();
             break;
         case ReparentNotify:

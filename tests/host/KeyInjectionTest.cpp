@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,6 +59,26 @@ TEST(KeyInjectorFactory, TraceSettingWritesToTheNamedFileAndAppends)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "0.000 vk=0x43 sc=0x2e ext=0 down\n0.000 vk=0x43 sc=0x2e ext=0 down\n");
+}
+
+// Programs the device host starts must not inherit the injection log.
+TEST(KeyInjectorFactory, TheTraceFileIsClosedOnExec)
+{
+    const std::string path = ::testing::TempDir() + "injector-exec.txt";
+    ::setenv("VELMORA_INJECTOR", ("trace:" + path).c_str(), 1);
+    auto injector = CreateKeyInjector();
+    ::unsetenv("VELMORA_INJECTOR");
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != std::filesystem::path(path)) continue;
+        ++found;
+        const int descriptor = std::stoi(entry.path().filename().string());
+        EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(found, 1);
+    injector.reset();
+    std::remove(path.c_str());
 }
 
 TEST(RecordingKeyInjector, KeepsKeysWithTheirTimes)
