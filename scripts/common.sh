@@ -19,7 +19,10 @@ q72_install_packages() {
 
 # q72_configure DIR [cmake options...]: configure a build folder (once).
 # Compiles go through ccache when it is there; its cache lives in the user's
-# cache folder, so a second build of the same sources on this machine is quick.
+# cache folder, so a second build of the same sources on this machine is quick,
+# also from another clone (paths inside the clone are hashed relative to it).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$REPO}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 q72_configure() {
   local dir=$1; shift
   local launcher=()
