@@ -34,7 +34,7 @@ std::optional<std::u16string> ForegroundExecutable()
 
 class HostIntegration::RecorderAdapter final : public RecorderHost {
 public:
-    explicit RecorderAdapter(HostIntegrationParts& parts) : parts_(parts) {}
+    RecorderAdapter(HostIntegrationParts& parts, platform::WindowHandle window) : parts_(parts), window_(window) {}
 
     std::int32_t CurrentMode() const override { return parts_.State.CurrentMode.load(); }
     KeyRecord Record(std::int32_t mode, std::int32_t key) const override
@@ -63,6 +63,9 @@ public:
         parts_.State.CurrentMode = mode;
         parts_.Driver.SendCommand(DeviceCommandNumber::SetMode, static_cast<std::uint16_t>(mode + 1), 0);
         parts_.Settings.StoreMode();
+        // The mode the keyboard returns to shows its own lighting, not that of
+        // the mode the recording passed through.
+        if (!parts_.State.HardwarePlayback()) platform::PostMessage(window_, message::ApplyBacklight, 0, 1);
     }
     bool HostApplicationOpen() const override
     {
@@ -72,6 +75,7 @@ public:
 
 private:
     HostIntegrationParts& parts_;
+    platform::WindowHandle window_;
 };
 
 class HostIntegration::ProfileStoreAdapter final : public ProfileStoreHost {
@@ -116,7 +120,7 @@ HostIntegration::HostIntegration(HostIntegrationParts parts, platform::WindowHan
       }),
       foreground_(ForegroundExecutable, {Utf8ToUtf16(platform::ExecutableFileName("Q72Hid")),
                                          Utf8ToUtf16(platform::ExecutableFileName("OSD"))}),
-      recorderHost_(std::make_unique<RecorderAdapter>(parts_)),
+      recorderHost_(std::make_unique<RecorderAdapter>(parts_, window_)),
       recorder_(*recorderHost_, parts_.Clock, [] { return platform::CryptographicRandom32(); })
 {}
 

@@ -352,6 +352,38 @@ TEST_F(DeviceHostTest, TheDisplayNoticeNamesNoSenderWindow)
     EXPECT_EQ(display.Senders[0], 0u);
 }
 
+TEST_F(DeviceHostTest, TheModeARecordingReturnsToShowsItsOwnColour)
+{
+    StartHostWithKeyboard();
+    clock.Advance(5s);
+    {
+        auto key = platform::OpenKey(SettingsKey, registry);
+        ProfileDirectory directory{};
+        key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
+        directory.Entries[0].ModeLighting[0].color = 0xFF0000;
+        directory.Entries[0].ModeLighting[1].color = 0x00FF00;
+        key->SetBinary(RegistryValues::Config, BytesOf(directory));
+    }
+    Post(message::ReloadSettings, 0);
+    clock.Advance(1s);
+    simulator.PressRecordKey(true);
+    WaitForEvent(RecordStartEvent);
+    clock.Advance(1s);
+    simulator.PressGKey(3);  // the recording's target
+    WaitForEvent(GKeyEventCodes[3]);
+    simulator.PressModeKey(2);
+    WaitForEvent(ModeKeyEventBase + 2);
+    clock.Advance(1s);
+    const platform::Tick stopped = clock.Now();
+    simulator.PressRecordKey(false);
+    WaitForEvent(RecordEndEvent);
+    clock.Advance(1s);
+    bool colourAfterStop = false;
+    for (const std::string& request : Requests(stopped))
+        colourAfterStop |= request.find(" write 51=") != std::string::npos;
+    EXPECT_TRUE(colourAfterStop) << ::testing::PrintToString(Requests(stopped));
+}
+
 TEST_F(DeviceHostTest, ModeKeyToTheSameModeWritesNothingButReappliesTheBacklight)
 {
     StartHostWithKeyboard();
