@@ -16,6 +16,9 @@ std::uint8_t VirtualKeyForScanCode(std::uint16_t scanCode)
         // Left and right modifiers are reported, as the system's hook does.
         if (row.scanCode == scanCode && !platform::IsGenericModifier(row.virtualKey)) return row.virtualKey;
     }
+    // An extended key without a key of its own (keypad Enter) is reported as
+    // the key it doubles, with the extended flag, as the system's hook does.
+    if ((scanCode & 0xFF00) == ExtendedPrefix) return VirtualKeyForScanCode(scanCode & 0xFF);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
 #include "platform/Window.h"
+#include "platform/posix/KeyboardTable.h"
 #include "tests/outside/XvfbServer.h"
 #include "tests/support/PrivateRuntime.h"
 
@@ -59,6 +60,28 @@ bool RecordPost(std::uint64_t window, std::uint8_t virtualKey, std::uint32_t fla
 {
     posted.emplace_back(window, virtualKey, flags);
     return true;
+}
+
+bool HasVirtualKey(std::uint16_t scanCode)
+{
+    for (const auto& row : platform::UsKeyboardTable()) {
+        if (row.scanCode == scanCode || row.scanCode == (scanCode & 0xFF)) return true;
+    }
+    return false;
+}
+
+// Every key the injector's table knows is reported, keypad Enter included.
+TEST(RawKeyMappingTest, EveryKeyOfTheInjectorsTableIsReported)
+{
+    for (unsigned evdevCode = 1; evdevCode < 248; ++evdevCode) {
+        const std::uint16_t scanCode = platform::ScanCodeForEvdevCode(evdevCode);
+        if (scanCode == 0 || !HasVirtualKey(scanCode)) continue;
+        const auto key = MapRawKey(evdevCode + 8, false, false);
+        EXPECT_TRUE(key) << "evdev code " << evdevCode << ", scan code " << std::hex << scanCode;
+        if (!key) continue;
+        EXPECT_EQ((key->Flags & HookFlagExtended) != 0, (scanCode & 0xFF00) == 0xE000) << "evdev code " << evdevCode;
+    }
+    EXPECT_EQ(MapRawKey(96 + 8, false, false), (HookedKey{0x0D, HookFlagExtended}));  // keypad Enter
 }
 
 TEST(KeyHookTest, ReportsOnlyWhileStatusIsOneAndInstalled)
