@@ -10,6 +10,7 @@
 #include "outside/tray/TrayWindow.h"
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
+#include "platform/ui/Display.h"
 
 int main(int argc, char** argv)
 {
@@ -35,5 +36,8 @@ int main(int argc, char** argv)
     window.SetMenuHandler([&](std::size_t entry) { menu->Choose(entry); });
     const int status = q72::platform::RunMessageLoop();
     menu.reset();
+    // The display connection goes while the message loop it is watched by still
+    // exists; left to static destruction it would unregister from a loop already gone.
+    q72::ui::Display::SetCurrent(nullptr);
     return status;
 }
