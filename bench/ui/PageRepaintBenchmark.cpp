@@ -29,12 +29,12 @@ protected:
     void OnPaint(Canvas& canvas) override
     {
         canvas.Blit(Background, {0, 0});
-        canvas.DrawText(u"Assign keys: G1 plays the macro \"Reload\" once", {20, 470, 600, 500}, title, colours::White,
+        canvas.DrawText(u"Assign keys: G1 plays the macro \"Reload\" once", {20, 470, 600, 500}, title_, colours::White,
                         TextFormat::SingleLine | TextFormat::VerticalCentre | TextFormat::EndEllipsis);
     }
 
 private:
-    Font title{u"Arial", 16, 700};
+    Font title_{u"Arial", 16, 700};
 };
 
 // A skinned button: its face is cut from the page's pictures, its caption drawn on top.

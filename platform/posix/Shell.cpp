@@ -69,9 +69,9 @@ bool StartDetached(const path& program, const std::vector<std::string>& argument
     if (middle == 0) {
         // Only async-signal-safe calls from here to exec.
         setsid();
-        const pid_t program_ = fork();
-        if (program_ != 0) {
-            _exit(program_ < 0 ? 1 : 0);
+        const pid_t grandchild = fork();
+        if (grandchild != 0) {
+            _exit(grandchild < 0 ? 1 : 0);
         }
         if (nothing >= 0) {
             dup2(nothing, STDIN_FILENO);

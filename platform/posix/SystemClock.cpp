@@ -70,7 +70,7 @@ public:
             if (ready > 0) {
                 if ((polled[0].revents & POLLIN) != 0) {
                     std::uint64_t count = 0;
-                    [[maybe_unused]] const auto read_ = read(descriptor_, &count, sizeof count);
+                    [[maybe_unused]] const auto drained = read(descriptor_, &count, sizeof count);
                     return WakeReason::Raised;
                 }
                 bool any = false;

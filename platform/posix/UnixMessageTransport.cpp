@@ -427,7 +427,7 @@ void UnixMessageTransport::Run()
         }
         if (polled[0].revents != 0) {
             std::uint64_t count = 0;
-            [[maybe_unused]] const auto read_ = read(wake_, &count, sizeof count);
+            [[maybe_unused]] const auto drained = read(wake_, &count, sizeof count);
         }
         if (polled[1].revents != 0) {
             AcceptWaiting();
