@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Utf16.h"
+#include "platform/VirtualKeys.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,8 +10,6 @@
 
 namespace q72 {
 namespace {
-
-constexpr std::uint8_t Shift = 0x10;
 
 constexpr std::pair<std::string_view, BasicFunction> FunctionNames[] = {
     {"Cut", BasicFunction::Cut},
@@ -72,10 +71,10 @@ std::optional<std::vector<MacroEvent>> TextMacro(std::string_view text, std::uin
     for (const char character : text) {
         const auto keys = KeyTable::KeysFor(character);
         if (!keys) return std::nullopt;
-        if (keys->Shift) events.Key(Shift, true);
+        if (keys->Shift) events.Key(platform::VK_SHIFT, true);
         events.Key(keys->VirtualKey, true);
         events.Key(keys->VirtualKey, false);
-        if (keys->Shift) events.Key(Shift, false);
+        if (keys->Shift) events.Key(platform::VK_SHIFT, false);
     }
     return events.Take();
 }

@@ -4,6 +4,7 @@
 #include "common/Utf16.h"
 #include "common/xml/CXmlDocument.h"
 #include "common/xml/XmlLookup.h"
+#include "platform/VirtualKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,17 +14,12 @@
 namespace q72 {
 namespace {
 
-constexpr std::uint8_t Shift = 0x10;
-constexpr std::uint8_t Control = 0x11;
-constexpr std::uint8_t Alt = 0x12;
-constexpr std::uint8_t LeftWindows = 0x5B;
-constexpr std::uint8_t Enter = 0x0D;
-constexpr std::uint8_t Escape = 0x1B;
+using namespace platform;
 
 constexpr std::pair<std::string_view, std::uint8_t> Aliases[] = {
-    {"ctrl", Control},    {"control", Control},   {"shift", Shift},  {"alt", Alt},
-    {"win", LeftWindows}, {"super", LeftWindows}, {"return", Enter}, {"escape", Escape},
-    {"del", 0x2E},        {"ins", 0x2D},          {"pgup", 0x21},    {"pgdn", 0x22},
+    {"ctrl", VK_CONTROL}, {"control", VK_CONTROL}, {"shift", VK_SHIFT},   {"alt", VK_MENU},
+    {"win", VK_LWIN},     {"super", VK_LWIN},      {"return", VK_RETURN}, {"escape", VK_ESCAPE},
+    {"del", VK_DELETE},   {"ins", VK_INSERT},      {"pgup", VK_PRIOR},    {"pgdn", VK_NEXT},
 };
 
 // Punctuation of the US layout: the unshifted and shifted character of each key.
@@ -100,7 +96,7 @@ std::optional<TypedCharacter> KeyTable::KeysFor(char character)
     if (const auto digit = ShiftedDigits.find(character); digit != std::string_view::npos)
         return TypedCharacter{static_cast<std::uint8_t>('0' + digit), true};
     if (character == ' ') return TypedCharacter{0x20, false};
-    if (character == '\n') return TypedCharacter{Enter, false};
+    if (character == '\n') return TypedCharacter{VK_RETURN, false};
     if (character == '\t') return TypedCharacter{0x09, false};
     for (const auto& key : Punctuation) {
         if (key.Plain == character) return TypedCharacter{key.VirtualKey, false};
