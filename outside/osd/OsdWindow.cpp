@@ -6,6 +6,7 @@
 
 #include "common/MessageCatalogue.h"
 #include "common/Utf16.h"
+#include "outside/osd/OsdLook.h"
 #include "platform/MessageLoop.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Colour.h"
@@ -14,10 +15,16 @@ namespace q72 {
 
 namespace {
 
-constexpr int Margin = 16;
 constexpr std::uint32_t LongestShowTime = 60000;
 constexpr int LargestFont = 200;
-const ui::Colour Background = ui::Colour::Rgb(24, 24, 24);
+constexpr ui::TextFormat TextLine = ui::TextFormat::SingleLine | ui::TextFormat::NoPrefix;
+
+// The same space on every side, in proportion to the text so that small and large notices
+// look alike.
+int MarginFor(int fontHeight)
+{
+    return std::max(8, fontHeight / 2);
+}
 
 }  // namespace
 
@@ -50,16 +57,16 @@ void OsdWindow::OnDestroy()
 
 void OsdWindow::ShowNotice(const DisplayNotice& notice)
 {
-    text_ = ReadTextField(notice.Text);
+    text_ = TrimmedText(ReadTextField(notice.Text));
     colour_ = ui::Colour::FromColourRef(notice.TextColour);
     const int height = static_cast<int>(std::clamp<std::uint32_t>(notice.FontSize, 1, LargestFont));
-    font_ = ui::Font(ReadTextField(notice.FontFace), height, 700);
+    font_ = ui::Font(FaceFor(ReadTextField(notice.FontFace)), height, 700);
 
-    const ui::TextFormat format = ui::TextFormat::SingleLine | ui::TextFormat::NoPrefix;
+    const int margin = MarginFor(height);
     const ui::Size screen = ui::Display::Current().ScreenSize();
-    const ui::Size text = ui::Canvas::MeasureText(text_, font_, format, screen.width);
-    const int width = std::min(text.width + 2 * Margin, screen.width);
-    const int tall = std::min(text.height + 2 * Margin, screen.height);
+    const ui::Size text = ui::Canvas::MeasureText(text_, font_, TextLine, screen.width);
+    const int width = std::min(text.width + 2 * margin, screen.width);
+    const int tall = std::min(text.height + 2 * margin, screen.height);
     const int left = (screen.width - width) / 2;
     const int top = (screen.height - tall) * 3 / 4;
     Move({left, top, left + width, top + tall});
@@ -72,10 +79,10 @@ void OsdWindow::ShowNotice(const DisplayNotice& notice)
 void OsdWindow::OnPaint(ui::Canvas& canvas)
 {
     const ui::Rect client = ClientRect();
-    canvas.FillRect(client, Background);
-    canvas.DrawText(text_, client, font_, colour_,
-                    ui::TextFormat::Centre | ui::TextFormat::VerticalCentre | ui::TextFormat::SingleLine |
-                        ui::TextFormat::NoPrefix);
+    const OsdLook look = LookFor(colour_);
+    canvas.FillRect(client, look.plate);
+    canvas.FrameRect(client, look.border);
+    canvas.DrawText(text_, client, font_, colour_, ui::TextFormat::Centre | ui::TextFormat::VerticalCentre | TextLine);
 }
 
 }  // namespace q72

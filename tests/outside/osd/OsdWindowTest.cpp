@@ -77,6 +77,26 @@ TEST_F(OsdWindowTest, ShowsTextForTheNoticeTimeThenHides)
     EXPECT_EQ(BluePixels(), 0);
 }
 
+// The device host pads its text with a space: the display's margins stay even anyway.
+TEST_F(OsdWindowTest, TextSitsWithEvenMarginsLeftAndRight)
+{
+    EXPECT_EQ(Send(BytesOf(MakeDisplayNotice(u" Profile 1 | M2"))), 1);
+    Pump();
+    const ui::Rect frame = window.WindowRect();
+    const ui::Bitmap shot = display_->Screenshot();
+    int inkLeft = frame.right, inkRight = frame.left;
+    for (int y = frame.top; y < frame.bottom; ++y)
+        for (int x = frame.left; x < frame.right; ++x) {
+            const ui::Colour c = shot.ColourAt(x, y);
+            if (c.blue > 200 && c.red < 80 && c.green < 80) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x + 1);
+            }
+        }
+    ASSERT_LT(inkLeft, inkRight);
+    EXPECT_NEAR(inkLeft - frame.left, frame.right - inkRight, 3);
+}
+
 TEST_F(OsdWindowTest, MalformedDataShowsNothing)
 {
     const DisplayNotice notice = MakeDisplayNotice(u"x");
