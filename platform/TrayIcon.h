@@ -26,7 +26,8 @@ public:
     virtual void SetActive(bool active) = 0;
 };
 
+// `menu` is there before the icon can dock, so that no click finds it empty.
 // Null when no X display can be reached.
-std::unique_ptr<TrayIcon> CreateTrayIcon(TrayIcon::Callbacks callbacks);
+std::unique_ptr<TrayIcon> CreateTrayIcon(std::vector<std::string> menu, TrayIcon::Callbacks callbacks);
 
 }  // namespace q72::platform

@@ -26,6 +26,16 @@ std::unique_ptr<SharedSettings> LoadShared()
     return settings;
 }
 
+// In the order of `Entry`, each switch with its stored state.
+std::vector<std::string> MenuEntries()
+{
+    const auto settings = LoadShared();
+    const bool notices = settings && settings->Directory.OsdEnabled != 0;
+    const bool hardware = settings && settings->Directory.HardwarePlayback == 1;
+    return {"Open settings", std::string("On-screen display: ") + (notices ? "on" : "off"),
+            std::string("Hardware playback: ") + (hardware ? "on" : "off"), "Quit"};
+}
+
 void Save(const SharedSettings& settings)
 {
     if (!SaveSettings(settings)) return;
@@ -45,18 +55,12 @@ TrayIconMenu::TrayIconMenu(platform::WindowHandle window, unsigned choiceMessage
     callbacks.MenuChosen = [window, choiceMessage](std::size_t entry) {
         platform::PostMessage(window, choiceMessage, entry, 0);
     };
-    icon_ = platform::CreateTrayIcon(std::move(callbacks));
-    RefreshMenu();
+    icon_ = platform::CreateTrayIcon(MenuEntries(), std::move(callbacks));
 }
 
 void TrayIconMenu::RefreshMenu()
 {
-    if (!icon_) return;
-    const auto settings = LoadShared();
-    const bool notices = settings && settings->Directory.OsdEnabled != 0;
-    const bool hardware = settings && settings->Directory.HardwarePlayback == 1;
-    icon_->SetMenu({"Open settings", std::string("On-screen display: ") + (notices ? "on" : "off"),
-                    std::string("Hardware playback: ") + (hardware ? "on" : "off"), "Quit"});
+    if (icon_) icon_->SetMenu(MenuEntries());
 }
 
 void TrayIconMenu::SetKeyboardPresent(bool present)

@@ -23,7 +23,8 @@ constexpr long XEmbedMapped = 1;
 
 class X11TrayIcon final : public TrayIcon {
 public:
-    X11TrayIcon(::Display* display, Callbacks callbacks) : display_(display), callbacks_(std::move(callbacks))
+    X11TrayIcon(::Display* display, std::vector<std::string> menu, Callbacks callbacks)
+        : display_(display), callbacks_(std::move(callbacks)), entries_(std::move(menu))
     {
         const int screen = DefaultScreen(display_);
         root_ = RootWindow(display_, screen);
@@ -124,13 +125,14 @@ private:
     {
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
         while (!stop_) {
+            DrawIcon();
+            // XPending sends what was drawn and handled, and a send may take in events
+            // that then wait in Xlib's queue, not on the socket: poll only once it is empty.
             while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
                 Handle(event);
             }
-            DrawIcon();
-            XFlush(display_);
             if (::poll(fds, wake_[0] >= 0 ? 2 : 1, -1) < 0) continue;
             if (fds[1].revents & POLLIN) {
                 char drained[64];
@@ -249,11 +251,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> CreateTrayIcon(TrayIcon::Callbacks callbacks)
+std::unique_ptr<TrayIcon> CreateTrayIcon(std::vector<std::string> menu, TrayIcon::Callbacks callbacks)
 {
     ::Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
-    return std::make_unique<X11TrayIcon>(display, std::move(callbacks));
+    return std::make_unique<X11TrayIcon>(display, std::move(menu), std::move(callbacks));
 }
 
 }  // namespace q72::platform

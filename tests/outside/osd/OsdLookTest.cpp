@@ -18,8 +18,9 @@ TEST(OsdLookTest, EveryTextColourGetsAReadablePlate)
             }
     EXPECT_GE(worst, 4.0);
     // The device host's own blue sits on the light plate.
-    EXPECT_GE(ContrastRatio(ui::Colour::FromColourRef(0x00FF0000), LookFor(ui::Colour::FromColourRef(0x00FF0000)).plate),
-              7.0);
+    EXPECT_GE(
+        ContrastRatio(ui::Colour::FromColourRef(0x00FF0000), LookFor(ui::Colour::FromColourRef(0x00FF0000)).plate),
+        7.0);
 }
 
 TEST(OsdLookTest, ContrastRatioMatchesTheDefinition)
