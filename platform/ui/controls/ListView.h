@@ -74,6 +74,13 @@ protected:
     int RowHeight(int) const override { return RowHeightPixels(); }
     Rect ListArea() const override;
 
+    // The standard handling, for a derived list that passes some input on to it.
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnDoubleClick(const MouseEvent& event) override;
+    void OnKeyDown(const KeyEvent& event) override;
+    void OnEraseBackground(Canvas& canvas) override { canvas.FillRect(ClientRect(), backgroundColour_); }
+    void OnPaint(Canvas& canvas) override;
+
     Colour textColour_ = colours::WindowText;
     Colour backgroundColour_ = colours::Window;
 
@@ -88,13 +95,8 @@ private:
         std::uint64_t Data = 0;
     };
     int HeaderHeight() const;
-    void OnMouseDown(const MouseEvent& event) override;
-    void OnDoubleClick(const MouseEvent& event) override;
-    void OnKeyDown(const KeyEvent& event) override;
     void OnFocusIn() override { Invalidate(); }
     void OnFocusOut() override { Invalidate(); }
-    void OnEraseBackground(Canvas& canvas) override { canvas.FillRect(ClientRect(), backgroundColour_); }
-    void OnPaint(Canvas& canvas) override;
     // Each tells the parent; false when the parent deleted the list meanwhile.
     bool SelectByUser(int row);
     bool Notify(int code, Point at, HitResult hit);
