@@ -7,6 +7,7 @@
 #include "tools/q72ctl/Q72Ctl.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,12 +37,16 @@ private:
     void Key();
     void KeyShow(int mode, int key);
     void KeyAssign(int mode, int key);
+    void KeyExport(int mode, int key);
+    void KeyImport(int mode, int key);
     void Profile();
     void ProfileList();
     void ProfileNew();
     void ProfileSelect();
     void ProfileRename();
     void ProfileDelete();
+    void ProfileExport();
+    void ProfileImport();
     void Mode();
     void Osd();
     void Tray();
@@ -58,6 +63,8 @@ private:
     int KeyArgument();
     std::uint32_t ProfileArgument();
     std::u16string ProfileNameArgument(std::uint32_t except);
+    // A file named on the command line, made absolute so that its folder can be remembered.
+    std::filesystem::path FileArgument();
 
     // Settings.
     SharedSettings& Load();

@@ -1,6 +1,9 @@
 #include "common/MessageCatalogue.h"
 #include "common/NumberText.h"
+#include "common/RegistryNames.h"
 #include "common/Utf16.h"
+#include "settings/assign/MacroFile.h"
+#include "settings/frame/FileDialogFolder.h"
 #include "tools/q72ctl/CtlSession.h"
 #include "tools/q72ctl/KeyAssignment.h"
 
@@ -10,15 +13,46 @@ namespace q72 {
 
 void CtlSession::Key()
 {
-    const std::string verb = Next("show or assign");
-    if (verb != "show" && verb != "assign") throw UsageError("expected key show or key assign, not \"" + verb + "\"");
+    const std::string verb = Next("show, assign, export or import");
+    if (verb != "show" && verb != "assign" && verb != "export" && verb != "import")
+        throw UsageError("expected key show, assign, export or import, not \"" + verb + "\"");
     const int mode = ModeArgument();
     const int key = KeyArgument();
     if (verb == "show") {
         NoMore();
         return KeyShow(mode, key);
     }
+    if (verb == "export") return KeyExport(mode, key);
+    if (verb == "import") return KeyImport(mode, key);
     KeyAssign(mode, key);
+}
+
+void CtlSession::KeyExport(int mode, int key)
+{
+    const std::filesystem::path file = FileArgument();
+    NoMore();
+    const SharedSettings& settings = LoadExisting();
+    if (!ExportMacroFile(file, settings.Image.Records[mode][key])) throw Refusal("cannot write " + file.string());
+    RememberFileDialogFolder(RegistryValues::GKeyPath, file, context_.Store);
+    context_.Out << "M" << mode + 1 << " G" << key + 1 << " written to " << file.string() << "\n";
+}
+
+void CtlSession::KeyImport(int mode, int key)
+{
+    const std::filesystem::path file = FileArgument();
+    NoMore();
+    SharedSettings& settings = Load();
+    RefuseReservedImageName();
+    KeyRecord record = settings.Image.Records[mode][key];
+    if (!ImportMacroFile(file, record)) throw Refusal(file.string() + " is not a key file");
+    // The file carries the key it was exported from; the record belongs to this one.
+    record.ButtonID = static_cast<std::uint8_t>(key);
+    settings.Image.Records[mode][key] = record;
+    Save();
+    RememberFileDialogFolder(RegistryValues::GKeyPath, file, context_.Store);
+    context_.System.PostToDeviceHost(message::ReloadSettings, 0, 0);
+    const std::string description = DescribeRecord(record, Keys());
+    context_.Out << "M" << mode + 1 << " G" << key + 1 << ": " << description.substr(0, description.find('\n') + 1);
 }
 
 void CtlSession::KeyShow(int mode, int key)

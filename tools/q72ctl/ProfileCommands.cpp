@@ -5,6 +5,7 @@
 #include "common/SettingsStore.h"
 #include "common/Utf16.h"
 #include "platform/Registry.h"
+#include "settings/profiles/ProfileOperations.h"
 #include "tools/q72ctl/CtlSession.h"
 
 #include <memory>
@@ -12,8 +13,7 @@
 namespace q72 {
 namespace {
 
-// The limits of the profile pages: fifty profiles, names of forty characters.
-constexpr std::uint32_t MaximumProfiles = 50;
+// The limit of the profile pages' name editors.
 constexpr std::size_t MaximumNameLength = 40;
 constexpr std::uint32_t NoLastSave = 0xFFFFFFFF;
 
@@ -21,12 +21,14 @@ constexpr std::uint32_t NoLastSave = 0xFFFFFFFF;
 
 void CtlSession::Profile()
 {
-    const std::string verb = Next("list, select, new, rename or delete");
+    const std::string verb = Next("list, select, new, rename, delete, export or import");
     if (verb == "list") return ProfileList();
     if (verb == "select") return ProfileSelect();
     if (verb == "new") return ProfileNew();
     if (verb == "rename") return ProfileRename();
     if (verb == "delete") return ProfileDelete();
+    if (verb == "export") return ProfileExport();
+    if (verb == "import") return ProfileImport();
     throw UsageError("unknown profile command \"" + verb + "\"");
 }
 
@@ -84,7 +86,9 @@ void CtlSession::ProfileSelect()
 void CtlSession::ProfileNew()
 {
     SharedSettings& settings = Load();
-    const std::u16string name = ProfileNameArgument(ProfileEntryCapacity);
+    // Without a name the profile is named as the page's New names it.
+    const std::u16string name =
+        More() ? ProfileNameArgument(ProfileEntryCapacity) : NewProfileName(settings.Directory, ProfileText());
     NoMore();
     ProfileDirectory& directory = settings.Directory;
     if (ProfilesInUse(directory) >= MaximumProfiles)
@@ -146,6 +150,33 @@ void CtlSession::ProfileDelete()
     Save();
     context_.Out << "now profile " << ProfileLabel(settings.CurrentProfile) << " is active\n";
     context_.System.PostToDeviceHost(message::ReloadSettings, wasCurrent ? 1 : 0, 0);
+}
+
+void CtlSession::ProfileExport()
+{
+    const std::uint32_t index = ProfileArgument();
+    const std::filesystem::path file = FileArgument();
+    NoMore();
+    if (!ExportProfile(LoadExisting().Directory, index, file, context_.Store))
+        throw Refusal("cannot write " + file.string());
+    context_.Out << "profile " << ProfileLabel(index) << " written to " << file.string() << "\n";
+}
+
+void CtlSession::ProfileImport()
+{
+    const std::filesystem::path file = FileArgument();
+    NoMore();
+    SharedSettings& settings = Load();
+    if (ProfilesInUse(settings.Directory) >= MaximumProfiles)
+        throw Refusal("there are " + std::to_string(MaximumProfiles) + " profiles already");
+    const auto index = ImportProfile(settings, file, context_.Store);
+    if (!index) throw Refusal(file.string() + " is not a profile file");
+    // Like the page's Import, the new profile becomes the active one.
+    settings.CurrentProfile = *index;
+    LoadProfileImage(settings, context_.Store);
+    Save();
+    context_.Out << "new profile " << ProfileLabel(*index) << " is active\n";
+    context_.System.PostToDeviceHost(message::ReloadSettings, 1, 0);
 }
 
 }  // namespace q72

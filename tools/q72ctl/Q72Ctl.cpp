@@ -16,6 +16,7 @@ namespace q72 {
 const char* const Q72CtlUsage = R"(usage: q72ctl COMMAND ...
   status                                  what runs and what is set
   key show M1 G1                          what a G-key does in a mode
+  key export M1 G1 FILE | import M1 G1 FILE   one key's assignment as an XML file
   key assign M1 G1 WHAT [--loop L] [--delay MS]
       WHAT is one of
         --text TEXT        a macro that types TEXT
@@ -29,7 +30,8 @@ const char* const Q72CtlUsage = R"(usage: q72ctl COMMAND ...
       --loop once|N|held|toggle  how a macro repeats (default once)
       --delay MS                 pause between a macro's events (default 50, 0 for none)
   profile list
-  profile select N | new NAME | rename N NAME | delete N
+  profile select N | new [NAME] | rename N NAME | delete N
+  profile export N FILE | import FILE     a profile as an XML file; an import becomes active
   mode M1|M2|M3
   osd on|off                              on-screen display of profile and mode
   tray on|off                             the tray icon
@@ -81,6 +83,15 @@ std::string CtlSession::Next(std::string_view what)
 {
     if (!More()) throw UsageError("missing " + std::string(what));
     return arguments_[next_++];
+}
+
+std::filesystem::path CtlSession::FileArgument()
+{
+    const std::string word = Next("a file");
+    std::error_code error;
+    auto file = std::filesystem::absolute(word, error);
+    if (error || word.empty()) throw UsageError("expected a file name, not \"" + word + "\"");
+    return file;
 }
 
 void CtlSession::NoMore()

@@ -202,6 +202,12 @@ TEST_F(Q72CtlTest, BadArgumentsAndRefusedInputChangeNothing)
         {{"profile", "rename", "1", "Games"}, 1},
         {{"profile", "select", "3"}, 1},
         {{"hwplay", "on"}, 1},  // no keyboard
+        {{"key", "export", "M1", "G1"}, 2},
+        {{"profile", "export", "1"}, 2},
+        {{"profile", "import"}, 2},
+        {{"key", "import", "M1", "G1", "/no/such/key.xml"}, 1},
+        {{"profile", "import", "/no/such/profile.xml"}, 1},
+        {{"profile", "export", "1", "/no/such/folder/p.xml"}, 1},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -269,6 +275,36 @@ TEST_F(Q72CtlTest, ProfilesAreMadeSelectedRenamedAndDeletedAsThePagesDo)
     RunOk({"profile", "delete", "2"});  // the active one: the first becomes active
     EXPECT_EQ(Stored()->CurrentProfile, 0u);
     EXPECT_EQ(Run({"profile", "delete", "1"}).Status, 1);
+}
+
+TEST_F(Q72CtlTest, KeysAndProfilesGoToFilesAndComeBack)
+{
+    test::TemporaryFolder folder;
+    const std::string keyFile = folder.File("hello.xml").string();
+    RunOk({"key", "assign", "M1", "G1", "--text", "hi", "--loop", "3"});
+    RunOk({"key", "export", "M1", "G1", keyFile});
+    system.Messages.clear();
+    RunOk({"key", "import", "M2", "G7", keyFile});
+    const KeyRecord original = StoredRecord(0, 0);
+    const KeyRecord imported = StoredRecord(1, 6);
+    EXPECT_EQ(Events(imported), Events(original));
+    EXPECT_EQ(imported.LoopNumber, 3);
+    EXPECT_EQ(imported.ButtonID, 6) << "the record belongs to the key it was imported into";
+    EXPECT_EQ(system.Messages, (std::vector<Posted>{{message::ReloadSettings, 0, 0}}));
+    EXPECT_EQ(Run({"profile", "import", keyFile}).Status, 1) << "a key file is no profile file";
+
+    const std::string profileFile = folder.File("Travel.xml").string();
+    RunOk({"profile", "export", "1", profileFile});
+    RunOk({"profile", "new"});  // named as the page names a new profile
+    system.Messages.clear();
+    RunOk({"profile", "import", profileFile});
+    const auto settings = Stored();
+    ASSERT_EQ(settings->Directory.ProfileCount, 3u);
+    EXPECT_EQ(ReadTextFieldUtf8(settings->Directory.Entries[1].ProfileName), "Profile 2");
+    EXPECT_EQ(ReadTextFieldUtf8(settings->Directory.Entries[2].ProfileName), "Travel");
+    EXPECT_EQ(settings->CurrentProfile, 2u) << "an imported profile becomes the active one";
+    EXPECT_EQ(Events(settings->Image.Records[1][6]), Events(original));
+    EXPECT_EQ(system.Messages, (std::vector<Posted>{{message::ReloadSettings, 1, 0}}));
 }
 
 TEST_F(Q72CtlTest, SwitchesModeAndLightReachTheDeviceHost)
