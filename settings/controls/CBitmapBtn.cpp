@@ -9,7 +9,6 @@
 namespace q72 {
 namespace {
 
-
 // The in-place edit open on this thread, by its button's handle, so that a
 // button that is gone is simply not found.
 platform::WindowHandle& EditOwnerHandle()
@@ -37,10 +36,11 @@ ui::TextFormat AlignmentFormat(CaptionAlignment alignment)
 
 }  // namespace
 
-CBitmapBtn::CBitmapBtn() : blinkTimer_(*this, [this] {
-    ++blinkCount_;
-    Invalidate();
-})
+CBitmapBtn::CBitmapBtn()
+    : blinkTimer_(*this, [this] {
+          ++blinkCount_;
+          Invalidate();
+      })
 {}
 
 CBitmapBtn::~CBitmapBtn()

@@ -148,8 +148,8 @@ TEST_F(CBitmapBtnTest, APageMayDeleteTheButtonFromItsNotification)
     for (const MouseAction press : {MouseAction::LeftDown, MouseAction::RightDown}) {
         for (const bool toggle : {false, true}) {
             NotifyingDialog page;
-            ASSERT_TRUE(page.CreateTopLevel({500, 400, 700, 500}, "Page", "TestDialog", ui::SurfaceKind::Normal, {},
-                                            true));
+            ASSERT_TRUE(
+                page.CreateTopLevel({500, 400, 700, 500}, "Page", "TestDialog", ui::SurfaceKind::Normal, {}, true));
             auto doomed = std::make_unique<CBitmapBtn>();
             page.WhenTold = [&](const ui::Notification&) { doomed.reset(); };
             ASSERT_TRUE(doomed->Create(page, entry, ButtonId));
@@ -278,8 +278,7 @@ TEST_F(CBitmapBtnEditTest, NumericEditTakesDigitsWithinItsLimitAndHoldsItsMaximu
         std::u16string typed;
         std::u16string caption;
     } cases[] = {
-        {0, u"70000", u"65535"}, {0, u"65535", u"65535"}, {0, u"1a2-3", u"123"},
-        {3, u"98765", u"987"},   {0, u"", u""},
+        {0, u"70000", u"65535"}, {0, u"65535", u"65535"}, {0, u"1a2-3", u"123"}, {3, u"98765", u"987"}, {0, u"", u""},
     };
     button->SetNumericEdit(true);
     button->SetNumericMax(65535);
