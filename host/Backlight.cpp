@@ -112,6 +112,8 @@ void Backlight::SendColour(const ModeLighting& record, std::uint8_t modeByte)
 
 void Backlight::ApplyEffect(const ModeLighting& lighting)
 {
+    // Whatever ran while the screen saver was on is replaced below.
+    screenSaverSeen_ = false;
     if (lighting.LightFX != 1) {
         SendEffectMode(0);
         StopTimer();
@@ -128,6 +130,9 @@ void Backlight::ApplyEffect(const ModeLighting& lighting)
         EffectStop();
         SendEffectMode(0);
         StartTimer();
+        // A screen saver that already runs shows the new effect now, not only
+        // after it has stopped and started again.
+        FollowScreenSaver(lighting);
     } else if (lighting.LedMode == 1) {
         StopTimer();
         EffectStop();
@@ -150,11 +155,10 @@ void Backlight::NewTransition(const ModeLighting& lighting)
             sourceFailed = sourceFailed || !draw;
             channel = draw && RandomFraction(*draw) >= 0.5 ? 255 : 1;
         }
-        const bool repeatsLast =
-            target[0] == lastTransition_[3] && target[1] == lastTransition_[4] && target[2] == lastTransition_[5];
         // A failing source would draw the same target for ever.
-        if (!repeatsLast || sourceFailed) break;
+        if (target != lastTarget_ || sourceFailed) break;
     }
+    lastTarget_ = target;
     const auto sentStart = CorrectColour(start, colourScaleOff_, lighting.PWM);
     auto sentTarget = CorrectColour(target, colourScaleOff_, lighting.PWM);
     for (std::uint8_t& channel : sentTarget) {
@@ -172,15 +176,19 @@ void Backlight::NewTransition(const ModeLighting& lighting)
 
 void Backlight::EffectTick(const ModeLighting& lighting)
 {
-    const std::int32_t period = PeriodTicks(lighting.PulseSpeed);
     if (lighting.Idle == 0) {
         --effectCountdown_;
         if (effectCountdown_ <= 0) {
             NewTransition(lighting);
-            effectCountdown_ = period;
+            effectCountdown_ = PeriodTicks(lighting.PulseSpeed);
         }
         return;
     }
+    FollowScreenSaver(lighting);
+}
+
+void Backlight::FollowScreenSaver(const ModeLighting& lighting)
+{
     const std::optional<bool> running =
         services_.IsScreenSaverRunning ? services_.IsScreenSaverRunning() : std::nullopt;
     if (!running) return;  // The system cannot tell: leave the effect as it is.
@@ -196,7 +204,7 @@ void Backlight::EffectTick(const ModeLighting& lighting)
                 EffectStart();
                 screenSaverSeen_ = true;
             }
-            effectCountdown_ = period;
+            effectCountdown_ = PeriodTicks(lighting.PulseSpeed);
         }
     } else if (screenSaverSeen_) {
         screenSaverSeen_ = false;
@@ -217,6 +225,12 @@ void Backlight::EffectStop()
     if (!effectRunning_) return;
     device_.SendCommand(DeviceCommandNumber::StopEffect, 0, 0);
     effectRunning_ = false;
+}
+
+void Backlight::ForgetKeyboardEffect()
+{
+    effectRunning_ = false;
+    screenSaverSeen_ = false;
 }
 
 void Backlight::SendEffectMode(std::int32_t mode)

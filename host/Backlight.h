@@ -40,6 +40,9 @@ public:
     void EffectTick(const ModeLighting& lighting);
     void EffectStart();
     void EffectStop();
+    // The keyboard no longer runs what this host started (it was handed to its
+    // own playback or unplugged): the next apply starts its effect afresh.
+    void ForgetKeyboardEffect();
 
     void SetColourScaleOff(std::int32_t value) { colourScaleOff_ = value; }
     // Makes the cache match a record without sending it.
@@ -64,6 +67,7 @@ public:
 private:
     void SendEffectMode(std::int32_t mode);
     void SendSpeed(std::int32_t pulseSpeed);
+    void FollowScreenSaver(const ModeLighting& lighting);
     void StartTimer();
     void StopTimer();
     std::optional<std::uint32_t> Draw();
@@ -76,6 +80,9 @@ private:
     bool effectRunning_ = false;
     bool screenSaverSeen_ = false;
     std::array<std::uint8_t, 9> lastTransition_{};
+    // The last target as drawn, before the colour correction: only a draw
+    // compares with it, whatever the correction made of the bytes sent.
+    std::array<std::uint8_t, 3> lastTarget_{};
 };
 
 }  // namespace q72

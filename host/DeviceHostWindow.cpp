@@ -126,7 +126,7 @@ void DeviceHostWindow::OnDestroy()
     driver_.SendCommand(DeviceCommandNumber::SetEffectMode, 0, 0);
     driver_.SetDeviceState(DeviceState::HardwarePlayback);
     KillTimer(WatchTimerId);
-    integration_->StopEffectTimer();
+    integration_->StopEffects();
     services_.Peers.CloseDisplay();
     driver_.StopNotifications();
     driver_.Close();
@@ -217,7 +217,7 @@ void DeviceHostWindow::OnKeyboardRemoval()
     settings_.StoreDevicePlug(0);
     services_.Peers.PostToTray(message::DevicePresence, 0, 0);
     services_.Peers.TellHostApp(message::DevicePresence, 0, PresenceTag);
-    integration_->StopEffectTimer();
+    integration_->StopEffects();
 }
 
 void DeviceHostWindow::OnReloadSettings(platform::WParam showNotice)
@@ -228,7 +228,7 @@ void DeviceHostWindow::OnReloadSettings(platform::WParam showNotice)
         driver_.SetDeviceState(DeviceState::HardwarePlayback);
         driver_.SendCommand(DeviceCommandNumber::SetEffectMode, 0, 0);
         engine_.StopPlayback();
-        integration_->StopEffectTimer();
+        integration_->StopEffects();
     } else {
         driver_.SetDeviceState(DeviceState::HostPlayback);
         PostToSelf(message::ApplyBacklight, wasHardwarePlayback ? 1 : 0, 0);

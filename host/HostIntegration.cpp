@@ -147,9 +147,10 @@ void HostIntegration::EffectTick()
     backlight_.EffectTick(parts_.State.CurrentLighting());
 }
 
-void HostIntegration::StopEffectTimer()
+void HostIntegration::StopEffects()
 {
     platform::KillTimer(window_, EffectTimerId);
+    backlight_.ForgetKeyboardEffect();
 }
 
 void HostIntegration::SetColourScaleOff(std::uint8_t value)

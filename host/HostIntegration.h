@@ -60,7 +60,10 @@ public:
     platform::LResult ApplyBacklight(platform::WParam full);
     // WM_TIMER of EffectTimerId.
     void EffectTick();
-    void StopEffectTimer();
+    // The host stops driving the keyboard's effects (hardware playback, the
+    // keyboard's removal, shutdown): the timer stops, and the effect the
+    // keyboard ran is forgotten so that the next apply starts it again.
+    void StopEffects();
     // Reply byte 8 of command 4 at the keyboard's arrival.
     void SetColourScaleOff(std::uint8_t value);
 

@@ -10,6 +10,7 @@
 namespace q72 {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using Command = DeviceCommandNumber;
 
@@ -21,7 +22,14 @@ protected:
                               [this] { timerRunning = false; },
                               [this] { return screenSaver; },
                               [this]() -> std::optional<std::uint32_t> {
-                                  if (draws.empty()) return fallbackDraw;
+                                  if (draws.empty()) {
+                                      // Past the queued draws, an ever-changing sequence: a
+                                      // constant would draw the last target again for ever.
+                                      if (!fallbackDraw) return std::nullopt;
+                                      const std::uint32_t draw = *fallbackDraw;
+                                      *fallbackDraw += 0x9E3779B9u;
+                                      return draw;
+                                  }
                                   const std::uint32_t draw = draws.front();
                                   draws.pop_front();
                                   return draw;
@@ -227,15 +235,26 @@ TEST_F(BacklightTest, TransitionBytes)
 
 TEST_F(BacklightTest, NewTargetNeverRepeatsPreviousTarget)
 {
-    backlight.SetColourScaleOff(1);
-    const ModeLighting lighting = Lighting(0xFF, 1, 2, 0, 1);
-    draws = {High, Low, Low, 0, 0, 0};
-    backlight.NewTransition(lighting);
-    // The same target is drawn twice before a different one comes up.
-    draws = {High, Low, Low, High, Low, Low, Low, Low, High, 0, 0, 0};
-    backlight.NewTransition(lighting);
-    const auto& last = backlight.LastTransition();
-    EXPECT_EQ((std::array<std::uint8_t, 3>{last[3], last[4], last[5]}), (std::array<std::uint8_t, 3>{1, 1, 255}));
+    // Whatever the correction makes of the bytes sent, a target drawn twice in
+    // a row is drawn again.
+    struct Case {
+        std::int32_t colourScaleOff, pwm;
+        std::array<std::uint8_t, 3> secondTarget;  // as sent
+    };
+    const Case cases[] = {{1, 1, {1, 1, 255}}, {0, 1, {1, 1, 171}}, {0, 0, {1, 1, 89}}, {1, 0, {1, 1, 133}}};
+    for (const Case& c : cases) {
+        backlight.SetColourScaleOff(c.colourScaleOff);
+        const ModeLighting lighting = Lighting(0xFF, 1, 2, 0, c.pwm);
+        draws = {High, Low, Low, 0, 0, 0};
+        backlight.NewTransition(lighting);
+        // The same target is drawn twice before a different one comes up.
+        draws = {High, Low, Low, High, Low, Low, Low, Low, High, 0, 0, 0};
+        backlight.NewTransition(lighting);
+        const auto& last = backlight.LastTransition();
+        EXPECT_EQ((std::array<std::uint8_t, 3>{last[3], last[4], last[5]}), c.secondTarget)
+            << "scale off " << c.colourScaleOff << " pwm " << c.pwm;
+        EXPECT_TRUE(draws.empty());
+    }
 }
 
 TEST_F(BacklightTest, FailingRandomSourceDoesNotHang)
@@ -279,6 +298,41 @@ TEST_F(BacklightTest, ScreenSaverStartsAndStopsIdleEffect)
     backlight.EffectTick(breathing);
     ASSERT_EQ(sink.Sent.size(), 1u);
     EXPECT_EQ(sink.Sent[0].Index, 1);
+}
+
+TEST_F(BacklightTest, AnEffectChangedWhileTheScreenSaverRunsShowsAtOnce)
+{
+    screenSaver = true;
+    const ModeLighting breathing = Lighting(0xFF, 1, 1, 1);
+    backlight.Apply(ApplyScope::Full, breathing);
+    backlight.EffectTick(breathing);
+    sink.Sent.clear();
+
+    backlight.Apply(ApplyScope::Differences, Lighting(0xFF, 1, 2, 1));
+    ASSERT_THAT(TakeNumbers(), ElementsAre(Command::SetEffectMode, Command::SetEffectMode, Command::StartEffect));
+    backlight.Apply(ApplyScope::Differences, breathing);
+    const auto sent = sink.Sent;
+    ASSERT_THAT(TakeNumbers(), ElementsAre(Command::StopEffect, Command::SetEffectMode, Command::SetEffectMode));
+    EXPECT_EQ(sent[2].Index, 1);
+    backlight.EffectTick(breathing);
+    EXPECT_TRUE(sink.Sent.empty());
+
+    // Leaving the saver's effect and coming back to it while the saver still runs.
+    backlight.Apply(ApplyScope::Differences, Lighting(0xFF, 1, 1, 0));
+    backlight.Apply(ApplyScope::Differences, breathing);
+    EXPECT_EQ(sink.Sent.back().Command, Command::SetEffectMode);
+    EXPECT_EQ(sink.Sent.back().Index, 1);
+}
+
+TEST_F(BacklightTest, AKeyboardThatForgotItsEffectIsStartedAgain)
+{
+    const ModeLighting random = Lighting(0xFF, 1, 2);
+    backlight.Apply(ApplyScope::Full, random);
+    backlight.ForgetKeyboardEffect();
+    sink.Sent.clear();
+    draws = {Low, Low, Low};  // a target other than the first
+    backlight.Apply(ApplyScope::Full, random);
+    EXPECT_THAT(TakeNumbers(), Contains(Command::StartEffect));
 }
 
 }  // namespace

@@ -103,6 +103,17 @@ protected:
         return value;
     }
 
+    // Rewrites the stored directory; the host sees it at its next reload.
+    void ChangeDirectory(const std::function<void(ProfileDirectory&)>& change)
+    {
+        auto key = platform::OpenKey(SettingsKey, registry);
+        ASSERT_TRUE(key);
+        ProfileDirectory directory{};
+        key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
+        change(directory);
+        key->SetBinary(RegistryValues::Config, BytesOf(directory));
+    }
+
     void StoreImage(const ProfileImage& image)
     {
         auto key = platform::OpenKey(SettingsKey, registry);
@@ -333,13 +344,7 @@ TEST_F(DeviceHostTest, TheDisplayNoticeNamesNoSenderWindow)
     std::promise<bool> created;
     window.Run([&] { created.set_value(display.Create({"", std::string(DisplayWindowName), {}, nullptr})); });
     ASSERT_TRUE(created.get_future().get());
-    {
-        auto key = platform::OpenKey(SettingsKey, registry);
-        ProfileDirectory directory{};
-        key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
-        directory.OsdEnabled = 1;
-        key->SetBinary(RegistryValues::Config, BytesOf(directory));
-    }
+    ChangeDirectory([](ProfileDirectory& directory) { directory.OsdEnabled = 1; });
     Post(message::ReloadSettings, 1);
     clock.Advance(1s);
     std::promise<void> destroyed;
@@ -356,14 +361,10 @@ TEST_F(DeviceHostTest, TheModeARecordingReturnsToShowsItsOwnColour)
 {
     StartHostWithKeyboard();
     clock.Advance(5s);
-    {
-        auto key = platform::OpenKey(SettingsKey, registry);
-        ProfileDirectory directory{};
-        key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
+    ChangeDirectory([](ProfileDirectory& directory) {
         directory.Entries[0].ModeLighting[0].color = 0xFF0000;
         directory.Entries[0].ModeLighting[1].color = 0x00FF00;
-        key->SetBinary(RegistryValues::Config, BytesOf(directory));
-    }
+    });
     Post(message::ReloadSettings, 0);
     clock.Advance(1s);
     simulator.PressRecordKey(true);
@@ -432,13 +433,7 @@ TEST_F(DeviceHostTest, HardwarePlaybackForwardsAndMarksHeldButPlaysNothing)
     CreateDefaultImage(image);
     image.Records[0][0] = test::MacroRecord(0, LoopType::PlayOnce, {test::Down(0x41), test::Up(0x41)});
     StoreImage(image);
-    {
-        auto key = platform::OpenKey(SettingsKey, registry);
-        ProfileDirectory directory{};
-        key->ReadInto(RegistryValues::Config, platform::RegistryType::Binary, WritableBytesOf(directory));
-        directory.HardwarePlayback = 1;
-        key->SetBinary(RegistryValues::Config, BytesOf(directory));
-    }
+    ChangeDirectory([](ProfileDirectory& directory) { directory.HardwarePlayback = 1; });
     Post(message::ReloadSettings, 0);
     clock.Advance(1s);
     peers.Clear();
@@ -449,6 +444,38 @@ TEST_F(DeviceHostTest, HardwarePlaybackForwardsAndMarksHeldButPlaysNothing)
     EXPECT_EQ(host->State().HeldFlags[0].load(), 1);
     EXPECT_THAT(peers.Messages(), Contains(test::PeerMessage{6000ms, "host", message::KeyEvent, 0xD0, 0}));
     EXPECT_THAT(Requests(5000), Contains("5000 write 2=0x0001"));
+}
+
+TEST_F(DeviceHostTest, RandomColoursStartAgainAfterHardwarePlaybackAndAfterAReplug)
+{
+    StartHostWithKeyboard();
+    clock.Advance(5s);
+    ChangeDirectory([](ProfileDirectory& directory) {
+        directory.Entries[0].ModeLighting[0].LightFX = 1;
+        directory.Entries[0].ModeLighting[0].LedMode = 2;
+    });
+    Post(message::ReloadSettings, 0);
+    clock.Advance(1s);
+    ASSERT_THAT(Requests(5000), Contains("5150 write 53=0x0000"));
+    auto setHardwarePlayback = [this](std::uint32_t on) {
+        ChangeDirectory([on](ProfileDirectory& directory) { directory.HardwarePlayback = on; });
+        Post(message::ReloadSettings, 0);
+        clock.Advance(1s);
+    };
+    setHardwarePlayback(1);
+    const platform::Tick softwareAgain = clock.Now();
+    setHardwarePlayback(0);
+    EXPECT_THAT(Requests(softwareAgain), Contains(::testing::EndsWith(" write 53=0x0000")));
+
+    simulator.Unplug();
+    WaitForEvent(DeviceRemovedEvent);
+    clock.Advance(1s);
+    const platform::Tick plugged = clock.Now();
+    peers.Clear();  // the arrival at start was forwarded too
+    simulator.Plug();
+    WaitForEvent(DevicePresentEvent);
+    clock.Advance(5s);
+    EXPECT_THAT(Requests(plugged), Contains(::testing::EndsWith(" write 53=0x0000")));
 }
 
 TEST_F(DeviceHostTest, QueriesAnswerFromTheKeyboardAndZeroWithoutIt)
