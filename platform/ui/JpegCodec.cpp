@@ -82,7 +82,9 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data)
     Bitmap out;
     const bool ok = DecodeInto(info, errors, data, out);
     jpeg_destroy_decompress(&info);
-    return ok ? out : Bitmap{};
+    // Returned by name, not through ?:, which would copy the whole picture.
+    if (!ok) return {};
+    return out;
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality)
