@@ -58,15 +58,15 @@ void CPngHSliderBar::OnMouseUp(const ui::MouseEvent& event)
     const int minimum = thumb_.Minimum(), maximum = std::max(thumb_.Minimum(), thumb_.Maximum());
     const std::int64_t room = std::int64_t(WindowRect().Width()) - ClickMargin;
     std::int64_t value = minimum;
-    if (room > 0) value = minimum + (std::int64_t(event.Position.x) - ClickStart) * (std::int64_t(maximum) - minimum) / room;
+    if (room > 0)
+        value = minimum + (std::int64_t(event.Position.x) - ClickStart) * (std::int64_t(maximum) - minimum) / room;
     Choose(static_cast<int>(std::clamp<std::int64_t>(value, minimum, maximum)));
 }
 
 void CPngHSliderBar::Choose(int value)
 {
     SetPosition(value);
-    if (Parent())
-        platform::PostMessage(Parent()->Handle(), NotifyValue, static_cast<platform::WParam>(value), Id());
+    if (Parent()) platform::PostMessage(Parent()->Handle(), NotifyValue, static_cast<platform::WParam>(value), Id());
 }
 
 platform::LResult CPngHSliderBar::OnMessage(platform::MessageId id, platform::WParam w, platform::LParam l)

@@ -40,8 +40,7 @@ TEST_F(CColorBtnTest, TintsEachCapPixelByItsBlueChannel)
     };
     for (const auto& c : cases) {
         cap.SetColour(c.red, c.green, c.blue);
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(cap.TintedOverlay().ColourAt(x, 0), c.at[x]) << int(c.red) << " " << x;
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(cap.TintedOverlay().ColourAt(x, 0), c.at[x]) << int(c.red) << " " << x;
     }
 }
 

@@ -160,14 +160,14 @@ TEST_F(SkinnedControlTest, DegenerateSlidersNeverDivideByZero)
         ui::Bitmap thumb;
         int minimum, maximum;
     } cases[] = {
-        {{10, 10, 10, 30}, ThumbPicture(), 0, 10},       // no width
-        {{10, 10, 30, 30}, ThumbPicture(), 0, 10},       // the thumb fills the track
-        {{10, 10, 20, 30}, ThumbPicture(), 0, 10},       // narrower than the thumb
-        {{10, 10, 210, 30}, ui::Bitmap(), 0, 10},        // no thumb picture
-        {{10, 10, 210, 30}, ThumbPicture(), 5, 5},       // an empty range
-        {{10, 10, 210, 30}, ThumbPicture(), 10, 0},      // an inverted range
+        {{10, 10, 10, 30}, ThumbPicture(), 0, 10},   // no width
+        {{10, 10, 30, 30}, ThumbPicture(), 0, 10},   // the thumb fills the track
+        {{10, 10, 20, 30}, ThumbPicture(), 0, 10},   // narrower than the thumb
+        {{10, 10, 210, 30}, ui::Bitmap(), 0, 10},    // no thumb picture
+        {{10, 10, 210, 30}, ThumbPicture(), 5, 5},   // an empty range
+        {{10, 10, 210, 30}, ThumbPicture(), 10, 0},  // an inverted range
         {{10, 10, 210, 30}, ThumbPicture(), -2147483647 - 1, 2147483647},
-        {{200, 30, 10, 10}, ThumbPicture(), 0, 10},      // inverted rectangle
+        {{200, 30, 10, 10}, ThumbPicture(), 0, 10},  // inverted rectangle
     };
     for (const auto& c : cases) {
         CPngHSliderBar bar;
