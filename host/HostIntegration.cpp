@@ -195,8 +195,8 @@ void HostIntegration::WatchForeground()
 void HostIntegration::LoadHookLibrary()
 {
     if (!hookLibrary_) {
-        hookLibrary_ =
-            std::make_unique<KeyHookLibrary>(BesideProgram(platform::SharedLibraryFileName("Quillet")), window_);
+        hookLibrary_ = std::make_unique<KeyHookLibrary>(BesideProgram(platform::SharedLibraryFileName("Quillet")),
+                                                        window_, KeyHookLibrary::Status::On);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/KeyHookLibrary.h"
 #include "host/ActionEngine.h"
 #include "host/Backlight.h"
 #include "host/CUSBDriver.h"
@@ -13,7 +14,6 @@
 #include "host/ForegroundWatch.h"
 #include "host/HostPeers.h"
 #include "host/HostState.h"
-#include "host/KeyHookLibrary.h"
 #include "host/OnTheFlyRecorder.h"
 #include "host/ProfileStore.h"
 #include "host/SettingsStore.h"

@@ -110,6 +110,21 @@ void TopLevelWindow::Show(bool visible)
     surface_->SetVisible(visible);
 }
 
+void TopLevelWindow::Raise()
+{
+    if (!IsVisible()) return Show(true);
+    auto& windows = Windows().windows;
+    std::erase(windows, this);
+    windows.push_back(this);
+    if (surface_) surface_->Raise();
+}
+
+void TopLevelWindow::SetTitle(std::string_view title)
+{
+    platform::SetWindowName(Handle(), title);
+    if (surface_) surface_->SetTitle(title);
+}
+
 void TopLevelWindow::SetWindowShape(std::optional<Region> shape)
 {
     if (surface_) surface_->SetShape(shape ? &*shape : nullptr);

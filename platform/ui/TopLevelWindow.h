@@ -29,6 +29,10 @@ public:
     void Show(bool visible) override;
     // A shaped window shows and takes the mouse only inside the region (client coordinates).
     void SetWindowShape(std::optional<Region> shape);
+    // Shows the window above the others of the display.
+    void Raise();
+    // The window's name, which is also the title the display shows.
+    void SetTitle(std::string_view title);
 
     const Bitmap& BackBuffer() const { return backBuffer_; }
     Rect DirtyArea() const { return dirty_; }

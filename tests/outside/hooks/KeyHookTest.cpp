@@ -6,8 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/KeyHookLibrary.h"
 #include "common/MessageCatalogue.h"
-#include "host/KeyHookLibrary.h"
 #include "outside/hooks/KeyHook.h"
 #include "outside/hooks/RawKeyMapping.h"
 #include "platform/KeyInjector.h"
@@ -143,7 +143,7 @@ TEST(KeyHookLibraryTest, XTestKeysReachTheInstalledWindowAsInjected)
     const platform::KeyInput press{0x41, 0x1E, false, platform::KeyAction::Press};
     const platform::KeyInput release{0x41, 0x1E, false, platform::KeyAction::Release};
     {
-        KeyHookLibrary library(QUILLET_LIBRARY, receiver.Handle());
+        KeyHookLibrary library(QUILLET_LIBRARY, receiver.Handle(), KeyHookLibrary::Status::On);
         ASSERT_TRUE(library.Loaded());
         injector->Inject(press);
         injector->Inject(release);
@@ -162,7 +162,7 @@ TEST(KeyHookLibraryTest, XTestKeysReachTheInstalledWindowAsInjected)
 
 TEST(KeyHookLibraryTest, MissingLibraryIsSkipped)
 {
-    KeyHookLibrary library("/nonexistent/Quillet.so", platform::WindowHandle(1, 1));
+    KeyHookLibrary library("/nonexistent/Quillet.so", platform::WindowHandle(1, 1), KeyHookLibrary::Status::On);
     EXPECT_FALSE(library.Loaded());
 }
 
