@@ -22,6 +22,9 @@ std::optional<std::filesystem::path> ExecutableFolder();
 // name: "OSD" and "Quillet.so" here, "OSD.exe" and "Quillet.dll" on Windows.
 std::string ExecutableFileName(std::string_view baseName);
 std::string SharedLibraryFileName(std::string_view baseName);
+// A device's settings plug-in is built as a linked library, named as this
+// platform's linker names one: "libMorvane.so" here, "Morvane.dll" on Windows.
+std::string PlugInLibraryFileName(std::string_view baseName);
 
 // The user's application-data folder ($XDG_DATA_HOME, else ~/.local/share),
 // made with its parents when missing; nullopt when there is none.

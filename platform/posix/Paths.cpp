@@ -35,6 +35,11 @@ std::string SharedLibraryFileName(std::string_view baseName)
     return std::string(baseName) + ".so";
 }
 
+std::string PlugInLibraryFileName(std::string_view baseName)
+{
+    return "lib" + std::string(baseName) + ".so";
+}
+
 std::optional<std::filesystem::path> UserApplicationDataFolder()
 {
     std::filesystem::path folder;

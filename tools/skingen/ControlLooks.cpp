@@ -264,6 +264,13 @@ void PaintIcon(ShapePainter& p, const SkinControl& c, FaceState state)
         PaintSun(p, centre, 2.5f, 2, colour);
     } else if (icon == "sun-plus") {
         PaintSun(p, centre, 4, 3.5f, colour);
+    } else if (icon == "info") {
+        p.StrokeCircle(centre, 7.5f, 1.5f, colour);
+        p.FillCircle({centre.x, centre.y - 3.5f}, 1.3f, colour);
+        p.Line({centre.x, centre.y - 0.5f}, {centre.x, centre.y + 4.5f}, 1.8f, colour);
+    } else if (icon == "close") {
+        p.Line({centre.x - 4.5f, centre.y - 4.5f}, {centre.x + 4.5f, centre.y + 4.5f}, 1.8f, colour);
+        p.Line({centre.x + 4.5f, centre.y - 4.5f}, {centre.x - 4.5f, centre.y + 4.5f}, 1.8f, colour);
     }
 }
 

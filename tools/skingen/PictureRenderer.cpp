@@ -47,6 +47,20 @@ void PaintPageBackground(ShapePainter& p, const SkinPicture& picture)
     p.Text(picture.options.Get("subtitle"), {24, 42, 290, 78}, {12, 400, t::TextDim, TextAlign::Left, true});
 }
 
+// The host application's window: a header band with the product's name over
+// the tabs, and the area below where the pages sit.
+void PaintFrameBackground(ShapePainter& p, const SkinPicture& picture)
+{
+    const ui::Size size = picture.size;
+    const int header = picture.options.GetInt("header", HeaderHeight);
+    p.VerticalGradient({0, 0, size.width, size.height}, t::PageBottom, t::PageBottom);
+    p.VerticalGradient({0, 0, size.width, header}, t::Header, t::PageTop);
+    p.VerticalGradient({0, header - 1, size.width, header}, t::Hairline, t::Hairline);
+    p.FillRoundRect({24, 22, 30, 56}, 3, t::Accent, t::AccentMid);
+    p.Text(picture.options.Get("title"), {40, 16, 290, 42}, {20, 700, t::Text, TextAlign::Left, false});
+    p.Text(picture.options.Get("subtitle"), {40, 42, 290, 62}, {12, 400, t::TextDim, TextAlign::Left, false});
+}
+
 void PaintPaneBackground(ShapePainter& p, const SkinPicture& picture)
 {
     const ui::Size size = picture.size;
@@ -175,6 +189,7 @@ ui::Bitmap RenderPicture(const SkinPicture& picture, FaceState state)
         return bitmap;
     }
     if (picture.style == "page") PaintPageBackground(painter, picture);
+    if (picture.style == "frame") PaintFrameBackground(painter, picture);
     if (picture.style == "pane") PaintPaneBackground(painter, picture);
     if (picture.style == "dialog") PaintDialogBackground(painter, picture);
     for (const auto& decoration : picture.decorations) PaintDecoration(painter, decoration);
