@@ -466,6 +466,9 @@ bool FileRegistry::DeleteValue(const RegistryKeyPath& key, std::string_view name
 {
     const auto folder = FindKeyFolder(root_, key);
     if (!folder) return false;
+    // Under the writers' lock: a batch being renamed into the folder is not cut
+    // in half, and the name found is the one a writer settled on.
+    FolderLock lock(*folder);
     const auto file = FindEntry(*folder, name, NameKind::Value);
     return file && ::unlink(file->c_str()) == 0;
 }
@@ -475,6 +478,11 @@ bool FileRegistry::DeleteKey(const RegistryKeyPath& key)
     if (key.Subkeys.empty()) return false;
     const auto folder = FindKeyFolder(root_, key);
     if (!folder) return false;
+    // The parent's lock keeps a creator of the same key, perhaps in another case,
+    // out while the name goes; the key's own keeps out its writers, who find the
+    // folder gone once they get it.
+    FolderLock parentLock(folder->parent_path());
+    FolderLock keyLock(*folder);
     // Renamed to a temporary name first, so that readers see the key go at once
     // and an interrupted removal leaves only a leftover that no listing shows.
     std::string doomed = (folder->parent_path() / (std::string(TemporaryPrefix) + "deleted-XXXXXX")).string();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -240,6 +241,40 @@ TEST_F(FileRegistryTest, TheNextWriteRemovesTheTemporaryFilesOfDeadWriters)
     EXPECT_FALSE(fs::exists(SettingsFolder() / ".~dead02"));
     EXPECT_TRUE(fs::exists(SettingsFolder() / ".~alive1"));
     ::close(alive);
+}
+
+TEST_F(FileRegistryTest, DeletionsWaitForAWriterThatHoldsTheFolder)
+{
+    const std::string path = "HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72";
+    const auto keyPath = RegistryKeyPath::Parse(path);
+    ASSERT_TRUE(keyPath);
+    struct Case {
+        const char* what;
+        std::function<bool()> remove;
+        fs::path gone;
+    };
+    const Case cases[] = {
+        {"value", [&] { return store_.DeleteValue(*keyPath, "CURRENTMODE"); }, SettingsFolder() / "currentmode.value"},
+        {"key", [&] { return store_.DeleteKey(*keyPath); }, SettingsFolder()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CreateKey(path, store_)->SetDword("currentmode", 1));
+        // A writer renaming its batch into the folder holds this lock.
+        const int writer = ::open(SettingsFolder().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+        std::atomic<bool> removed{false};
+        std::thread remover([&] { removed = c.remove(); });
+        // However late the remover runs, it must not get past the lock; a short
+        // look is enough to catch one that does not take it.
+        for (int look = 0; look < 20 && !removed; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(removed) << c.what;
+        EXPECT_TRUE(fs::exists(c.gone)) << c.what;
+        ::close(writer);
+        remover.join();
+        EXPECT_TRUE(removed) << c.what;
+        EXPECT_FALSE(fs::exists(c.gone)) << c.what;
+    }
 }
 
 }  // namespace
