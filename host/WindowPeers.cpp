@@ -5,7 +5,9 @@
 
 namespace q72 {
 
-void WindowPeers::TellHostApp(platform::MessageId message, platform::WParam w, platform::LParam l)
+namespace {
+
+void Deliver(platform::MessageId message, platform::WParam w, platform::LParam l)
 {
     const platform::WindowHandle hostApplication = platform::FindWindowByClass(HostApplicationClassName);
     if (!hostApplication) return;
@@ -15,6 +17,44 @@ void WindowPeers::TellHostApp(platform::MessageId message, platform::WParam w, p
         platform::SendMessage(hostApplication, message, w, l);
     } else {
         platform::PostMessage(hostApplication, message, w, l);
+    }
+}
+
+}  // namespace
+
+WindowPeers::WindowPeers() : messenger_([this] { DeliverToHostApp(); }) {}
+
+WindowPeers::~WindowPeers()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    messenger_.Join();
+}
+
+void WindowPeers::TellHostApp(platform::MessageId message, platform::WParam w, platform::LParam l)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_.size() >= MaxWaiting) return;
+        waiting_.push_back({message, w, l});
+    }
+    wake_.notify_one();
+}
+
+void WindowPeers::DeliverToHostApp()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        const Letter letter = waiting_.front();
+        waiting_.pop_front();
+        lock.unlock();
+        Deliver(letter.Message, letter.W, letter.L);
+        lock.lock();
     }
 }
 

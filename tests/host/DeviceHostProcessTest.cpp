@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -38,12 +39,10 @@ protected:
         CloseWindowNamed(TrayWindowName);
         RunSimulator({"stop"});
     }
-};
 
-TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce)
-{
+    // The settings the plug-in would have saved: one profile whose G1 plays the events once.
+    static void StoreProfileWhoseG1Plays(std::initializer_list<MacroEvent> events)
     {
-        // The settings the plug-in would have saved: one profile whose G1 types "a".
         auto key = platform::CreateKey(SettingsKey);
         ASSERT_TRUE(key);
         auto directory = std::make_unique<ProfileDirectory>();
@@ -52,23 +51,45 @@ TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce)
         WriteTextField(directory->Entries[0].ValueName, u"1");
         auto image = std::make_unique<ProfileImage>();
         CreateDefaultImage(*image);
-        image->Records[0][0] =
-            test::MacroRecord(0, LoopType::PlayOnce, {test::Down(0x41), test::Delay(30), test::Up(0x41)});
+        image->Records[0][0] = test::MacroRecord(0, LoopType::PlayOnce, events);
         key->SetBinary(RegistryValues::Config, BytesOf(*directory));
         key->SetDword(RegistryValues::CurrentProfile, 0);
         key->SetDword(RegistryValues::CurrentMode, 0);
         key->SetBinary(RegistryValues::FirstProfileImage, BytesOf(*image));
     }
-    auto host = platform::ChildProcess::Start(Q72HID_PATH, {});
+
+    // Starts the device host and waits until it has handled the keyboard's
+    // arrival: it waits 2 s for the keyboard to settle, then stores the
+    // brightness the keyboard reports.
+    static std::unique_ptr<platform::ChildProcess> StartHostWithKeyboard()
+    {
+        if (auto key = platform::OpenKey(SettingsKey))
+            platform::Registry().DeleteValue(key->Path(), RegistryValues::Light);
+        auto host = platform::ChildProcess::Start(Q72HID_PATH, {});
+        EXPECT_TRUE(host);
+        EXPECT_TRUE(Eventually([] { return static_cast<bool>(platform::FindWindowByName(DeviceHostWindowName)); }));
+        EXPECT_TRUE(Eventually([] {
+            std::uint32_t light = 0;
+            auto key = platform::OpenKey(SettingsKey);
+            return key && key->ReadDword(RegistryValues::Light, light);
+        }));
+        return host;
+    }
+
+    static std::size_t Count(const std::string& text, std::string_view part)
+    {
+        std::size_t count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+        return count;
+    }
+};
+
+TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce)
+{
+    StoreProfileWhoseG1Plays({test::Down(0x41), test::Delay(30), test::Up(0x41)});
+    auto host = StartHostWithKeyboard();
     ASSERT_TRUE(host);
-    ASSERT_TRUE(Eventually([] { return static_cast<bool>(platform::FindWindowByName(DeviceHostWindowName)); }));
     const auto window = platform::FindWindowByName(DeviceHostWindowName);
-    // The keyboard's arrival settles for 2 s before the host carries out keys.
-    ASSERT_TRUE(Eventually([] {
-        std::uint32_t present = 0;
-        auto key = platform::OpenKey(SettingsKey);
-        return key && key->ReadDword(RegistryValues::DevicePlug, present) && present == 1;
-    }));
 
     auto second = platform::ChildProcess::Start(Q72HID_PATH, {});
     ASSERT_TRUE(second);
@@ -93,6 +114,30 @@ TEST_F(DeviceHostProcessTest, TappedGKeyPlaysItsMacroAndASecondStartEndsAtOnce)
 
     // WM_CLOSE ends the host through its destruction sequence.
     ASSERT_TRUE(platform::PostMessage(window, platform::WM_CLOSE));
+    EXPECT_EQ(host->Wait(5s), 0);
+}
+
+TEST_F(DeviceHostProcessTest, QuickTapsPlayAtOnceWhileTheHostApplicationHangs)
+{
+    StoreProfileWhoseG1Plays({test::Down(0x41), test::Up(0x41)});
+    std::filesystem::remove(TracePath());
+    auto host = StartHostWithKeyboard();
+    ASSERT_TRUE(host);
+    auto hung = platform::ChildProcess::Start(HUNG_HOST_APPLICATION_PATH, {}, platform::ChildProcess::Output::Capture);
+    ASSERT_TRUE(hung);
+    ASSERT_EQ(hung->ReadLine(10s), "ready");
+
+    const auto tapped = std::chrono::steady_clock::now();
+    for (int tap = 0; tap < 4; ++tap) ASSERT_EQ(RunSimulator({"tap", "G1"}), 0);
+    ASSERT_TRUE(Eventually([] { return Count(test::ReadWholeFile(TracePath()), " up\n") == 4; }))
+        << test::ReadWholeFile(TracePath());
+    // Each tap is told to the host application, which never answers; a tap that
+    // waited for it would play only once the whole send limit had passed.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tapped);
+    EXPECT_LT(took.count(), platform::CrossProcessSendLimit.count()) << "ms from the first tap to the last key";
+
+    hung->Kill();
+    ASSERT_TRUE(platform::PostMessage(platform::FindWindowByName(DeviceHostWindowName), platform::WM_CLOSE));
     EXPECT_EQ(host->Wait(5s), 0);
 }
 
