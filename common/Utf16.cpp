@@ -111,6 +111,18 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
+bool IsWellFormedUtf16(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::u16string ReadTextField(std::span<const char16_t> field)
 {
     const auto end = std::find(field.begin(), field.end(), u'\0');

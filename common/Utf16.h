@@ -15,6 +15,8 @@ using TextField = char16_t[TextFieldUnits];
 // stored text converts without failing.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// True when every surrogate is half of a pair, so that the text converts to UTF-8 exactly.
+bool IsWellFormedUtf16(std::u16string_view text);
 
 // The text of a fixed-size field: the units before the first NUL, or the whole
 // field when it holds none.

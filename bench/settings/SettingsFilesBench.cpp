@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "settings/assign/MacroFile.h"
 #include "settings/frame/KeyNames.h"
 #include "settings/profiles/ProfileFile.h"
 
@@ -56,6 +57,27 @@ void ImportFullProfile(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(ImportFullProfile)->Unit(benchmark::kMillisecond);
+
+// One key's file: the key menu's Export and Import.
+void ExportKeyFile(benchmark::State& state)
+{
+    const auto image = FullImage();
+    const auto path = ScratchFile();
+    for (auto _ : state) ExportMacroFile(path, image->Records[0][0]);
+    std::filesystem::remove(path);
+}
+BENCHMARK(ExportKeyFile)->Unit(benchmark::kMicrosecond);
+
+void ImportKeyFile(benchmark::State& state)
+{
+    const auto image = FullImage();
+    const auto path = ScratchFile();
+    ExportMacroFile(path, image->Records[0][0]);
+    KeyRecord record{};
+    for (auto _ : state) benchmark::DoNotOptimize(ImportMacroFile(path, record));
+    std::filesystem::remove(path);
+}
+BENCHMARK(ImportKeyFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace q72

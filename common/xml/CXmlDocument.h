@@ -33,6 +33,9 @@ public:
     // cannot be read.
     bool LoadFile(const std::filesystem::path& path);
     bool SaveFile(const std::filesystem::path& path);
+    // Room for a text of about that many characters, for a writer that knows its
+    // document's size: growing a large text step by step copies it each time.
+    void Reserve(std::size_t characters) { text_.reserve(characters); }
 
     void ResetPosition();
     // The next element of the current level with that tag name (any element

@@ -314,7 +314,11 @@ std::string XmlFileCodec::Encode(std::u16string_view text, uint32_t flags, XmlRe
         return out;
     }
     auto encoded = CharsetConverter::FromUtf16(text, charset->converter);
-    out += encoded->bytes;
+    if (out.empty()) {
+        out = std::move(encoded->bytes);
+    } else {
+        out += encoded->bytes;
+    }
     log.Add(u"converted_from", Attribute{u"encoding", charset->name}, Number{u"length", text.size()});
     if (encoded->lossy) log.Add(u"conversion_loss", Attribute{u"encoding", charset->name});
     return out;

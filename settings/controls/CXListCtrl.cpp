@@ -239,9 +239,8 @@ void CXListCtrl::DrawCheckCell(Canvas& canvas, const CellDrawInfo& info, int che
     fill.right += FillOverhang;
     canvas.FillRect(fill, info.Selected ? colours::White : colours::Black);
     const Bitmap& picture = checkState == 1 ? ticked_ : clear_;
-    const int x = ItemText(info.Row, info.Column).empty()
-                      ? area.left + area.Width() / 2 - (RowHeightPixels() - 1) / 2
-                      : area.left + 10;
+    const int x = ItemText(info.Row, info.Column).empty() ? area.left + area.Width() / 2 - (RowHeightPixels() - 1) / 2
+                                                          : area.left + 10;
     canvas.TransparentBlit(picture, picture.Bounds(), {x, area.top}, colours::Black);
 }
 

@@ -17,6 +17,9 @@ constexpr int32_t DefaultPulseSpeed = 6;
 constexpr int32_t FastestPulseSpeed = 10;
 constexpr int32_t LastLedMode = 2;
 constexpr int32_t ColourBits = 0xFFFFFF;
+// A profile file's text: 54 MacroInfo runs of 8160 digits and about 600 short elements,
+// with room for long names.
+constexpr std::size_t ProfileFileCharacters = 480 * 1024;
 
 // The lighting fields in the file's order.
 struct LightingField {
@@ -50,6 +53,7 @@ void MakeShowable(ModeLighting& lighting)
 CXmlDocument BuildProfileDocument(const ProfileLighting& lighting, const ProfileImage& image)
 {
     CXmlDocument document = StartValueFile(Root, Marker);
+    document.Reserve(ProfileFileCharacters);
     for (std::size_t mode = 0; mode < ModeCount; ++mode) {
         for (const auto& [name, field] : LightingFields)
             document.AppendElement(ModePrefix(mode) + std::u16string(name), DecimalText(lighting[mode].*field));

@@ -23,8 +23,7 @@ bool NameInUse(const ProfileDirectory& directory, std::u16string_view name)
 
 std::u16string Numbered(std::u16string_view text, std::u16string_view before, int number, std::u16string_view after)
 {
-    return std::u16string(text) + std::u16string(before) + Utf8ToUtf16(std::to_string(number)) +
-           std::u16string(after);
+    return std::u16string(text) + std::u16string(before) + Utf8ToUtf16(std::to_string(number)) + std::u16string(after);
 }
 
 }  // namespace

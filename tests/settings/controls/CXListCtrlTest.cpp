@@ -150,7 +150,7 @@ TEST_F(CXListCtrlTest, LeftPressesReportTheRowAndMissesKeepTheSelection)
 {
     Click(CellPoint(2, 1));
     EXPECT_EQ(list->SelectedRow(), 2);
-    Click(CellPoint(5, 1));  // below the last row
+    Click(CellPoint(5, 1));                      // below the last row
     Click({ListLeft + 770, CellPoint(0, 0).y});  // right of the last column
     EXPECT_EQ(list->SelectedRow(), 2);
     EXPECT_THAT(HeardOf(CXListCtrl::LeftPressMessage),
@@ -165,8 +165,8 @@ TEST_F(CXListCtrlTest, HitTestsFollowRowAndColumnEdges)
         int Row;
         int Column;
     } cases[] = {
-        {{0, 0}, 0, 0},     {{229, 24}, 0, 0},   {{230, 24}, 0, 1}, {{229, 25}, 1, 0},  {{384, 74}, 2, 1},
-        {{385, 74}, 2, 2},  {{744, 74}, 2, 2},   {{745, 74}, -1, -1}, {{10, 75}, -1, -1}, {{-1, 10}, -1, -1},
+        {{0, 0}, 0, 0},    {{229, 24}, 0, 0}, {{230, 24}, 0, 1},   {{229, 25}, 1, 0},  {{384, 74}, 2, 1},
+        {{385, 74}, 2, 2}, {{744, 74}, 2, 2}, {{745, 74}, -1, -1}, {{10, 75}, -1, -1}, {{-1, 10}, -1, -1},
     };
     for (const Case& c : cases) {
         const auto hit = list->SubItemHitTest(c.Client);
