@@ -245,8 +245,35 @@ void TopLevelWindow::DispatchInput(WindowHandle target, const Event& event)
     if (widget) widget->Dispatch(event);
 }
 
+bool TopLevelWindow::IsOwnedBy(const TopLevelWindow& window) const
+{
+    // Owners form a chain; the bound guards against a cycle made by hand.
+    const TopLevelWindow* w = this;
+    for (int depth = 0; w && depth < 64; ++depth) {
+        if (w == &window) return true;
+        w = dynamic_cast<TopLevelWindow*>(Widget::FromHandle(w->owner_));
+    }
+    return false;
+}
+
+void TopLevelWindow::CloseOutsidePopups()
+{
+    std::vector<WindowHandle> popups;
+    for (TopLevelWindow* window : All()) {
+        if (window->closesOnOutsidePress_ && window->IsVisible() && !IsOwnedBy(*window))
+            popups.push_back(window->Handle());
+    }
+    for (WindowHandle popup : popups) SendMessage(popup, WM_CLOSE, 0, 0);
+}
+
 void TopLevelWindow::RouteMouse(const MouseInput& input, Tick time)
 {
+    if (input.Action == MouseAction::LeftDown || input.Action == MouseAction::RightDown ||
+        input.Action == MouseAction::MiddleDown) {
+        const WindowHandle self = Handle();
+        CloseOutsidePopups();
+        if (!IsWindow(self)) return;
+    }
     InputState& state = InputState::Current();
     Widget* target = Widget::FromHandle(state.Capture);
     if (!target) {

@@ -33,6 +33,10 @@ public:
     void Raise();
     // The window's name, which is also the title the display shows.
     void SetTitle(std::string_view title);
+    // A popup (a menu, a drop-down list) that goes away when the user presses a mouse
+    // button in another window of this thread: while shown, it gets a close request
+    // (OnClose) before the press is routed. Windows it owns count as part of it.
+    void SetClosesOnOutsidePress(bool closes) { closesOnOutsidePress_ = closes; }
 
     const Bitmap& BackBuffer() const { return backBuffer_; }
     Rect DirtyArea() const { return dirty_; }
@@ -73,6 +77,9 @@ private:
     };
 
     void Queue(QueuedInput input);
+    // Close requests to the shown popups that a press in this window lies outside.
+    void CloseOutsidePopups();
+    bool IsOwnedBy(const TopLevelWindow& window) const;
     // Routes the queued input up to the sequence number.
     void RouteInput(WParam sequence);
     void RouteMouse(const MouseInput& input, platform::Tick time);
@@ -87,6 +94,7 @@ private:
     Bitmap backBuffer_;
     Rect dirty_;
     WindowHandle owner_;
+    bool closesOnOutsidePress_ = false;
 };
 
 }  // namespace q72::ui

@@ -174,6 +174,10 @@ public:
         image->data = nullptr;  // the pixels are the bitmap's
         XDestroyImage(image);
         XFlush(d);
+        // Flushing may read events into Xlib's queue, where the descriptor no longer
+        // shows them. Painting runs after the loop has looked at that queue, so wake
+        // the loop to look again rather than sleep on events already here.
+        if (XQLength(d) > 0) platform::PostMessage(owner_.Handle(), platform::WM_NULL, 0, 0);
     }
 
 private:

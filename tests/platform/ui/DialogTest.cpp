@@ -6,34 +6,11 @@
 #include "platform/ui/controls/MessageBox.h"
 
 #include <fstream>
-#include <functional>
 
 namespace q72::ui::testing {
 namespace {
 
 using namespace platform;
-
-// Runs one step each time its message comes round, so that the steps run inside
-// whatever modal loop is active then, after the input the previous step injected.
-class Script : public TopLevelWindow {
-public:
-    std::vector<std::function<void()>> Steps;
-    void Start() { PostMessage(Handle(), WM_USER, 0, 0); }
-
-protected:
-    LResult OnMessage(MessageId id, WParam, LParam) override
-    {
-        if (id == WM_USER && next_ < Steps.size()) {
-            auto step = Steps[next_++];
-            step();
-            PostMessage(Handle(), WM_USER, 0, 0);
-        }
-        return 0;
-    }
-
-private:
-    std::size_t next_ = 0;
-};
 
 class DialogTest : public HeadlessTest {
 protected:
@@ -45,7 +22,7 @@ protected:
         std::ofstream(folder / "B.XML") << "<b/>";
         std::ofstream(folder / "notes.txt") << "x";
         ASSERT_TRUE(owner.CreateTopLevel({0, 0, 400, 300}, "Owner", "TestTop", SurfaceKind::Normal, {}, true));
-        ASSERT_TRUE(script.CreateTopLevel({0, 0, 1, 1}, "Script", "TestScript"));
+        ASSERT_TRUE(script.Create());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 

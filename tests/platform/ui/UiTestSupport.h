@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Messaging.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/TopLevelWindow.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,30 @@ protected:
         Messages.push_back({Handle(), id, w, l, 0});
         return 0;
     }
+};
+
+// Runs one step each time its message comes round, so that the steps run inside
+// whatever modal loop is active then, after the input the previous step injected.
+class Script : public TopLevelWindow {
+public:
+    std::vector<std::function<void()>> Steps;
+    bool Create() { return CreateTopLevel({0, 0, 1, 1}, "Script", "TestScript"); }
+    void Start() { platform::PostMessage(Handle(), platform::WM_USER, 0, 0); }
+    bool Finished() const { return next_ == Steps.size(); }
+
+protected:
+    LResult OnMessage(MessageId id, WParam, LParam) override
+    {
+        if (id == platform::WM_USER && next_ < Steps.size()) {
+            auto step = Steps[next_++];
+            step();
+            platform::PostMessage(Handle(), platform::WM_USER, 0, 0);
+        }
+        return 0;
+    }
+
+private:
+    std::size_t next_ = 0;
 };
 
 }  // namespace q72::ui::testing

@@ -239,6 +239,27 @@ TEST_F(WindowTest, ModalLoopReturnsTheResultAndDisablesTheOwner)
     EXPECT_TRUE(IsWindow(dialog.Handle())) << "closing a modal dialog only ends its loop";
 }
 
+TEST_F(WindowTest, APopupClosesOnAPressOutsideItAndTheWindowsItOwns)
+{
+    TopLevelWindow popup, side;
+    ASSERT_TRUE(
+        popup.CreateTopLevel({400, 100, 500, 200}, "Popup", "TestPopup", SurfaceKind::Popup, top.Handle(), true));
+    ASSERT_TRUE(
+        side.CreateTopLevel({500, 100, 560, 160}, "Side", "TestPopup", SurfaceKind::Popup, popup.Handle(), true));
+    popup.SetClosesOnOutsidePress(true);
+    PumpMessages();
+    screen->Click({450, 150});
+    screen->Click({530, 130});
+    screen->MoveMouse({170, 110});
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(popup.Handle())) << "presses in it, in what it owns, and moves elsewhere leave it";
+
+    screen->Click({170, 110});
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(popup.Handle()));
+    EXPECT_EQ(child.Take("MouseDown").size(), 1u) << "the press still reaches its window";
+}
+
 TEST_F(WindowTest, ShapedWindowsShowAndTakeInputOnlyInsideTheirShape)
 {
     Bitmap mask(200, 200, colours::White);
