@@ -375,6 +375,14 @@ TEST_F(SkinnedControlTest, MalformedSkinEntriesGiveButtonsWithoutFaces)
     // Partly outside: the part inside the picture is cut, the rest shows the dialog.
     EXPECT_EQ(Shown(185, 135), NormalColour);
     EXPECT_EQ(Shown(210, 140), DialogColour);
+
+    // Missing state pictures: only the caption is drawn, on the dialog.
+    CBitmapBtn bare;
+    const SkinEntry entry = ParseSkinEntry(u"BTN_OK,340,20,390,50,x,y");
+    ASSERT_TRUE(bare.Create(dialog, entry, 1301));
+    bare.SetStateImages(SkinStatePictures{}, entry);
+    screen->MoveMouse(OnScreen(345, 25));
+    EXPECT_EQ(Shown(345, 25), DialogColour);
 }
 
 }  // namespace
