@@ -2,11 +2,13 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/Environment.h"
+#include "platform/OperatingSystem.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Random.h"
 #include "platform/SharedLibrary.h"
 #include "platform/Shell.h"
+#include "platform/posix/OsRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,35 @@ TEST(Processes, ListShowsTheRunningProgramsByExecutableName)
     child->Kill();
     child->Wait(5s);
     EXPECT_FALSE(ProcessExecutableName(child->Id()));
+}
+
+TEST(OperatingSystemTest, NamesTheDistributionAndTheSystemsWordSize)
+{
+    struct Case {
+        const char* Text;
+        const char* Name;
+    } cases[] = {
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
+         "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=Fedora\nVERSION_ID=40\n", "Fedora"},
+        {"PRETTY_NAME='Single quoted'\n", "Single quoted"},
+        {"PRETTY_NAME=\"Escaped \\\"quote\\\" and \\\\ slash\"", "Escaped \"quote\" and \\ slash"},
+        {"PRETTY_NAME=\"Unterminated", "Unterminated"},
+        {"ID=none\n=\nPRETTY_NAME\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OsReleaseName(c.Text), c.Name) << c.Text;
+
+    for (const char* machine : {"x86_64", "aarch64", "ppc64le", "s390x", "riscv64"})
+        EXPECT_EQ(MachineWordBits(machine), 64);
+    for (const char* machine : {"i686", "armv7l", "s390"}) EXPECT_EQ(MachineWordBits(machine), 32);
+
+    const OperatingSystemInfo system = GetOperatingSystemInfo();
+    EXPECT_FALSE(system.Name.empty());
+    // A 64-bit program runs only on a 64-bit system.
+    if (sizeof(void*) == 8) {
+        EXPECT_EQ(system.WordBits, 64);
+    }
 }
 
 }  // namespace
