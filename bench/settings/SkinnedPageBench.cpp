@@ -81,10 +81,11 @@ std::vector<SkinnedPart> BacklightPage()
              u"BACKLIGHT",
              {0, 0, 860, 520},
              Joined(Joined(Numbered(u"CY_", 10), Numbered(u"COLOR_", 8)),
-                    {u"BTN_M1", u"BTN_M2", u"BTN_M3", u"BTN_HWPLAYBACK", u"BTN_TRUE", u"BTN_MAX", u"BTN_RED",
-                     u"BTN_GREEN", u"BTN_BLUE", u"BTN_LIGHTFX", u"BTN_LIGHTFX_TEXT", u"BTN_PULSE", u"BTN_PULSE_TEXT",
-                     u"BTN_CYCLE", u"BTN_CYCLE_TEXT", u"BTN_IDLE", u"BTN_IDLE_TEXT", u"BR_1", u"BR_2", u"BR_3",
-                     u"BTN_OK", u"BTN_CANCEL", u"BTN_CAPS"}),
+                    {u"BTN_M1",           u"BTN_M2",        u"BTN_M3",         u"BTN_HWPLAYBACK", u"BTN_TRUE",
+                     u"BTN_MAX",          u"BTN_RED",       u"BTN_GREEN",      u"BTN_BLUE",       u"BTN_LIGHTFX",
+                     u"BTN_LIGHTFX_TEXT", u"BTN_PULSE",     u"BTN_PULSE_TEXT", u"BTN_CYCLE",      u"BTN_CYCLE_TEXT",
+                     u"BTN_IDLE",         u"BTN_IDLE_TEXT", u"BR_1",           u"BR_2",           u"BR_3",
+                     u"BTN_OK",           u"BTN_CANCEL",    u"BTN_CAPS"}),
              {u"RED", u"GREEN", u"BLUE", u"CYCLE", u"BRIGHT"}}};
 }
 

@@ -7,6 +7,7 @@
 #include "common/PlugInEntryPoints.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "settings/device/CInfoDlg.h"
 #include "settings/frame/plugin/CPageInfo.h"
 #include "settings/frame/plugin/PageFactory.h"
 
@@ -43,8 +44,9 @@ PageHostServices SystemServices()
     services.Store = &platform::Registry();
     services.CreatePage = CreateSettingsPage;
     services.FirmwareVersion = [] { return ReadFirmwareVersion(); };
-    // The information dialog joins with the device-information work; until then
-    // command 4 shows nothing.
+    services.ShowInformation = [](PageHost& host, platform::WindowHandle parent) {
+        CInfoDlg(host.Files()).DoModal(parent);
+    };
     services.HookLibrary = platform::ExecutableFolder().value_or(".") / platform::SharedLibraryFileName("Pellisk");
     return services;
 }

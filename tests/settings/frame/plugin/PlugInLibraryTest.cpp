@@ -13,6 +13,7 @@
 #include "platform/Messaging.h"
 #include "platform/Registry.h"
 #include "platform/SharedLibrary.h"
+#include "platform/VirtualKeys.h"
 #include "platform/posix/FileRegistry.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/TopLevelWindow.h"
@@ -119,7 +120,6 @@ TEST_F(PlugInLibraryTest, EveryCommandAnswersAsTheHostApplicationExpects)
         {plugin_command::ShowPage, 5, 0, 1},
         {plugin_command::CommitEdits, 0, 0, 1},
         {plugin_command::StopMacro, 0, 0, 1},
-        {plugin_command::ShowInformation, 0, 0, 1},
         {message::ProbePlugIn, 0, 0, 7},
         {message::StoreProgress, 100, 1, 1},
         {message::ProfileSwitched, 0, 0, 1},
@@ -134,6 +134,46 @@ TEST_F(PlugInLibraryTest, EveryCommandAnswersAsTheHostApplicationExpects)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(process(c.type, c.w, c.l), c.answer) << c.type << " " << c.w;
+        ui::PumpMessages();
+    }
+}
+
+// Presses a key in the information dialog once it shows, from inside its modal loop.
+class InformationCloser : public ui::TopLevelWindow {
+public:
+    explicit InformationCloser(std::uint16_t key) : key_(key)
+    {
+        EXPECT_TRUE(CreateTopLevel({0, 0, 1, 1}, "", "InformationCloser"));
+        platform::PostMessage(Handle(), platform::WM_USER, 0, 0);
+    }
+    bool Seen = false;
+
+protected:
+    platform::LResult OnMessage(platform::MessageId id, platform::WParam, platform::LParam) override
+    {
+        if (id != platform::WM_USER || Seen || ++tries_ > 1000) return 0;
+        const auto* dialog = ui::Widget::FromHandle(platform::FindWindowByClass("CInfoDlg"));
+        if (dialog && dialog->IsVisible()) {
+            Seen = true;
+            static_cast<ui::HeadlessDisplay&>(ui::Display::Current()).TypeKey(key_);
+        }
+        platform::PostMessage(Handle(), platform::WM_USER, 0, 0);
+        return 0;
+    }
+
+private:
+    std::uint16_t key_;
+    int tries_ = 0;
+};
+
+TEST_F(PlugInLibraryTest, TheInformationCommandShowsTheDialogUntilItIsClosed)
+{
+    ASSERT_TRUE(Loaded());
+    ASSERT_EQ(Start(), 1);
+    for (const std::uint16_t key : {platform::VK_RETURN, platform::VK_ESCAPE}) {
+        InformationCloser closer(key);
+        EXPECT_EQ(process(plugin_command::ShowInformation, 0, 0), 1);
+        EXPECT_TRUE(closer.Seen);
         ui::PumpMessages();
     }
 }
