@@ -7,6 +7,18 @@
 
 namespace q72::platform {
 
+namespace {
+
+void SetServerRepeat(Display* display, unsigned keycode, int mode)
+{
+    XKeyboardControl control{};
+    control.key = static_cast<int>(keycode);
+    control.auto_repeat_mode = mode;
+    XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+}
+
+}  // namespace
+
 std::unique_ptr<XTestKeyInjector> XTestKeyInjector::Create()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -35,6 +47,10 @@ XTestKeyInjector::XTestKeyInjector(_XDisplay* display) : display_(display)
 
 XTestKeyInjector::~XTestKeyInjector()
 {
+    // The server keeps a key down, and its autorepeat off, past this connection.
+    for (unsigned keycode = 0; keycode < held_.size(); ++keycode) {
+        if (held_[keycode]) Release(keycode);
+    }
     XCloseDisplay(display_);
 }
 
@@ -51,10 +67,36 @@ void XTestKeyInjector::Inject(const KeyInput& key)
     std::lock_guard lock(mutex_);
     const unsigned keycode = KeycodeFor(key);
     // A key the display cannot produce is dropped, as the system drops a
-    // virtual key without a key behind it.
-    if (keycode == 0) return;
-    XTestFakeKeyEvent(display_, keycode, key.action == KeyAction::Press ? True : False, CurrentTime);
+    // virtual key without a key behind it; X keycodes end at 255.
+    if (keycode == 0 || keycode >= held_.size()) return;
+    if (key.action == KeyAction::Press) {
+        Press(keycode);
+    } else {
+        Release(keycode);
+    }
     XFlush(display_);
+}
+
+void XTestKeyInjector::Press(unsigned keycode)
+{
+    if (held_[keycode]) {
+        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    } else {
+        XKeyboardState state{};
+        XGetKeyboardControl(display_, &state);
+        serverRepeated_[keycode] = (state.auto_repeats[keycode / 8] & (1 << (keycode % 8))) != 0;
+        if (serverRepeated_[keycode]) SetServerRepeat(display_, keycode, AutoRepeatModeOff);
+        held_[keycode] = true;
+    }
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+}
+
+void XTestKeyInjector::Release(unsigned keycode)
+{
+    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    if (!held_[keycode]) return;
+    held_[keycode] = false;
+    if (serverRepeated_[keycode]) SetServerRepeat(display_, keycode, AutoRepeatModeOn);
 }
 
 }  // namespace q72::platform
