@@ -82,12 +82,13 @@ int Run(bool report)
     };
     MainFrame frame(std::move(layout), std::move(plugIn), std::move(callbacks));
     framePointer = &frame;
+    // Stopped from outside, the window closes as on its close button: the plug-in
+    // ends first. The request is taken from the message loop, once the window exists.
+    platform::CallOnTerminationRequest([&frame] { platform::PostMessage(frame.Handle(), platform::WM_CLOSE); });
     if (!frame.Create()) {
         TellUser("the settings window or the settings plug-in did not start.");
         return 1;
     }
-    // Stopped from outside, the window closes as on its close button: the plug-in ends first.
-    platform::CallOnTerminationRequest([&frame] { platform::PostMessage(frame.Handle(), platform::WM_CLOSE); });
     return platform::RunMessageLoop();
 }
 

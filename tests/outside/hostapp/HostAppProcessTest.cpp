@@ -3,6 +3,8 @@
 // application, the probe is answered for the plug-in, a second start gives way
 // to the first, and closing the window ends the program with nothing left.
 
+#include <signal.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -103,6 +105,16 @@ TEST_F(HostAppProcessTest, KeyTapReachesThePlugInAndClosingLeavesNothingBehind)
 
     ASSERT_TRUE(platform::PostMessage(platform::FindWindowByName(DeviceHostWindowName), platform::WM_CLOSE));
     EXPECT_EQ(host->Wait(10s), 0);
+}
+
+TEST_F(HostAppProcessTest, TerminationRequestClosesTheWindowAsItsCloseButtonWould)
+{
+    auto hostApp = platform::ChildProcess::Start(HOSTAPP_PATH, {});
+    ASSERT_TRUE(hostApp);
+    ASSERT_TRUE(Eventually([] { return test::WindowExists(PageHostWindowName); }));
+    ASSERT_EQ(kill(static_cast<pid_t>(hostApp->Id()), SIGTERM), 0);
+    EXPECT_EQ(hostApp->Wait(10s), 0) << "ended through its window, not by the signal";
+    EXPECT_FALSE(platform::FindWindowByClass(HostApplicationClassName));
 }
 
 TEST_F(HostAppProcessTest, MissingInstallGivesAClearMessage)
