@@ -1,10 +1,12 @@
 // Desktop questions answered by the X server: the active window from the
-// window manager (_NET_ACTIVE_WINDOW), its process (_NET_WM_PID), and the
-// screen saver state from the MIT-SCREEN-SAVER extension.
+// window manager (_NET_ACTIVE_WINDOW), its process (the server's own answer
+// through the X-Resource extension, else _NET_WM_PID), and the screen saver
+// state from the MIT-SCREEN-SAVER extension.
 #include "platform/Desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/scrnsaver.h>
 
 #include <mutex>
@@ -61,8 +63,39 @@ std::optional<unsigned long> CardinalProperty(Display* x, Window window, const c
     return value;
 }
 
+// The process of the local client that made the window, as the server knows
+// it; nothing for a remote client or a server without X-Resource 1.2.
+std::optional<ProcessId> OwnerProcess(Display* x, Window window)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XResQueryExtension(x, &eventBase, &errorBase) || !XResQueryVersion(x, &major, &minor) ||
+        (major == 1 && minor < 2) || major < 1) {
+        return std::nullopt;
+    }
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    if (XResQueryClientIds(x, 1, &spec, &count, &ids) != Success) {
+        return std::nullopt;
+    }
+    std::optional<ProcessId> process;
+    for (long i = 0; i < count && !process; ++i) {
+        const pid_t pid = XResGetClientPid(&ids[i]);
+        if (pid > 0) process = static_cast<ProcessId>(pid);
+    }
+    XResClientIdsDestroy(count, ids);
+    return process;
+}
+
+// Many programs never set _NET_WM_PID, so the server is asked first.
 std::optional<ProcessId> ProcessOf(Display* x, Window window)
 {
+    if (auto owner = OwnerProcess(x, window)) {
+        return owner;
+    }
     auto pid = CardinalProperty(x, window, "_NET_WM_PID", XA_CARDINAL);
     if (!pid || *pid == 0) {
         return std::nullopt;

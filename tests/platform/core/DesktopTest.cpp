@@ -61,6 +61,13 @@ TEST(Desktop, ForegroundProcessFromTheFocusAndFromTheWindowManager)
     ASSERT_TRUE(client);
     auto window = Tool("xdotool", {"search", "--sync", "--name", "q72-desktop-test"});
     ASSERT_TRUE(window && !window->empty());
+    // xev never names its process on its window (xprop would show
+    // "_NET_WM_PID(CARDINAL) = N"): the server tells which client made it.
+    const std::string pid = Tool("xprop", {"-id", *window, "_NET_WM_PID"}).value_or("CARDINAL");
+    ASSERT_EQ(pid.find("CARDINAL"), std::string::npos) << pid;
+    ASSERT_TRUE(Tool("xdotool", {"windowfocus", "--sync", *window}));
+    EXPECT_EQ(ForegroundProcess(), client->Id());
+    // A program that names its process on its window agrees with the server.
     ASSERT_TRUE(Tool(
         "xprop", {"-id", *window, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", std::to_string(client->Id())}));
     ASSERT_TRUE(Tool("xdotool", {"windowfocus", "--sync", *window}));
@@ -74,10 +81,9 @@ TEST(Desktop, ForegroundProcessFromTheFocusAndFromTheWindowManager)
     ASSERT_TRUE(second);
     const std::string other = Tool("xdotool", {"search", "--sync", "--name", "q72-desktop-second"}).value_or("");
     ASSERT_FALSE(other.empty());
-    ASSERT_TRUE(
-        Tool("xprop", {"-id", other, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", std::to_string(second->Id())}));
     ASSERT_TRUE(Tool("xdotool", {"windowactivate", "--sync", other}) ||
                 Tool("xdotool", {"windowfocus", "--sync", other}));
+    // Under the manager the client's window sits in a frame that is the manager's own.
     EXPECT_EQ(ForegroundProcess(), second->Id());
 }
 
