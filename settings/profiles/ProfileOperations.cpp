@@ -43,6 +43,17 @@ std::u16string UniqueCopyName(const ProfileDirectory& directory, std::u16string_
     return candidate;
 }
 
+ProfileEntry& AppendProfileEntry(ProfileDirectory& directory, std::u16string_view name)
+{
+    const auto index = static_cast<std::uint32_t>(ProfilesInUse(directory));
+    directory.ProfileCount = index + 1;
+    ProfileEntry& entry = directory.Entries[index];
+    entry = ProfileEntry{};
+    WriteTextField(entry.ProfileName, name);
+    WriteTextFieldUtf8(entry.ValueName, AllocateValueName(directory));
+    return entry;
+}
+
 bool ExportProfile(const ProfileDirectory& directory, std::uint32_t index, const std::filesystem::path& file,
                    platform::RegistryStore& store)
 {
@@ -69,19 +80,14 @@ std::optional<std::uint32_t> ImportProfile(SharedSettings& settings, const std::
     if (!contents) return std::nullopt;
 
     const std::u16string name = UniqueCopyName(directory, Utf8ToUtf16(file.stem().string()));
-    const auto index = static_cast<std::uint32_t>(ProfilesInUse(directory));
-    directory.ProfileCount = index + 1;
-    ProfileEntry& entry = directory.Entries[index];
-    entry = ProfileEntry{};
-    WriteTextField(entry.ProfileName, name);
-    WriteTextFieldUtf8(entry.ValueName, AllocateValueName(directory));
+    ProfileEntry& entry = AppendProfileEntry(directory, name);
     std::copy(contents->Lighting.begin(), contents->Lighting.end(), std::begin(entry.ModeLighting));
     // Without the settings key the entry is still added; only its image and the folder are lost.
     if (auto key = platform::OpenKey(SettingsKey, store)) {
         WriteImage(*key, entry, *contents->Image);
         RememberFileDialogFolder(RegistryValues::ProfilePath, file, store);
     }
-    return index;
+    return directory.ProfileCount - 1;
 }
 
 }  // namespace q72

@@ -23,6 +23,11 @@ std::u16string NewProfileName(const ProfileDirectory& directory, std::u16string_
 // `name` itself when no profile has it, else "name (1)", "name (2)"... : the first free.
 std::u16string UniqueCopyName(const ProfileDirectory& directory, std::u16string_view name);
 
+// Adds a zeroed entry named `name` after the profiles in use, its image value name
+// counted from the new count, as New and Import make profiles. The caller has checked
+// that there is room (fewer than MaximumProfiles).
+ProfileEntry& AppendProfileEntry(ProfileDirectory& directory, std::u16string_view name);
+
 // Writes profile `index` (its lighting and its stored image) as a profile file and
 // remembers the folder of a file it wrote. An image that cannot be read is written as it was
 // read (zeros where nothing was). False when the file cannot be written.

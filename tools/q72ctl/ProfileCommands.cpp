@@ -93,11 +93,8 @@ void CtlSession::ProfileNew()
     ProfileDirectory& directory = settings.Directory;
     if (ProfilesInUse(directory) >= MaximumProfiles)
         throw Refusal("there are " + std::to_string(MaximumProfiles) + " profiles already");
-    const std::uint32_t index = directory.ProfileCount++;
-    ProfileEntry& entry = directory.Entries[index];
-    entry = ProfileEntry{};
-    WriteTextField(entry.ProfileName, name);
-    WriteTextFieldUtf8(entry.ValueName, AllocateValueName(directory));
+    ProfileEntry& entry = AppendProfileEntry(directory, name);
+    const std::uint32_t index = directory.ProfileCount - 1;
     for (auto& lighting : entry.ModeLighting) lighting = DefaultModeLighting();
 
     auto image = std::make_unique<ProfileImage>();
