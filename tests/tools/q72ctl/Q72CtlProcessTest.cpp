@@ -2,7 +2,7 @@
 // tells it to reload, and keeps the exit statuses of its command line.
 #include "common/MessageCatalogue.h"
 #include "platform/ChildProcess.h"
-#include "tests/platform/core/TestWindow.h"
+#include "tests/platform/TestWindow.h"
 #include "tests/support/ProcessSession.h"
 #include "tests/support/TemporaryFolder.h"
 

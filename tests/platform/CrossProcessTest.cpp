@@ -1,5 +1,5 @@
-#include "PeerProcesses.h"
-#include "TestWindow.h"
+#include "tests/platform/PeerProcesses.h"
+#include "tests/platform/TestWindow.h"
 
 #include "platform/ChildProcess.h"
 #include "platform/LocalSocket.h"

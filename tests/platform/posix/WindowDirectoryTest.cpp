@@ -1,4 +1,4 @@
-#include "TemporaryFolderTest.h"
+#include "tests/platform/TemporaryFolderTest.h"
 
 #include "platform/Process.h"
 #include "platform/posix/MessageNameTable.h"

@@ -1,8 +1,8 @@
 // Peers that hang, never accept, never read, flood or leave frames unfinished
 // must cost this process neither its threads nor its memory nor its
 // descriptors. Every wait here is bounded; a peer is a real process.
-#include "PeerProcesses.h"
-#include "TestWindow.h"
+#include "tests/platform/PeerProcesses.h"
+#include "tests/platform/TestWindow.h"
 
 #include "platform/LocalSocket.h"
 #include "platform/MessageTransport.h"

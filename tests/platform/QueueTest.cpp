@@ -1,4 +1,4 @@
-#include "TestWindow.h"
+#include "tests/platform/TestWindow.h"
 
 #include "platform/LocalSocket.h"
 #include "platform/MessageLoop.h"

@@ -1,4 +1,4 @@
-// Every program that links this file (the tests of this folder and the
+// Every program that links this file (the platform tests and the
 // messaging benchmark) uses a runtime folder of its own from its first
 // instruction on, so that programs running side by side never find each
 // other's windows. The folder goes when the program ends.

@@ -1,4 +1,4 @@
-#include "TestWindow.h"
+#include "tests/platform/TestWindow.h"
 
 #include "platform/MessageLoop.h"
 #include "platform/Messaging.h"
