@@ -85,7 +85,7 @@ HardwarePlaybackAnswer ConfirmHardwarePlayback(DataFiles& files, std::u16string_
     question.SetMessageText(files.LoadText(textSection, u"warn_4"));
     question.SetValueName(RegistryValues::WarnHwPb);
     return question.DoModal(owner) == WarnDialog::ResultCancel ? HardwarePlaybackAnswer::Declined
-                                                                : HardwarePlaybackAnswer::On;
+                                                               : HardwarePlaybackAnswer::On;
 }
 
 }  // namespace q72

@@ -22,7 +22,8 @@ TEST(PageCommands, ModeAndBrightnessCodesGoThroughTheHostApplicationOnlyWhenItTa
     EXPECT_FALSE(RelayThroughHostApplication(242)) << "no host application";
     EXPECT_FALSE(PostToDeviceHost(message::SetModeOrRecording, 2, 0)) << "no device host";
 
-    for (const platform::LResult answer : {platform::LResult{ProbeAnswer}, platform::LResult{0}, platform::LResult{1}}) {
+    for (const platform::LResult answer :
+         {platform::LResult{ProbeAnswer}, platform::LResult{0}, platform::LResult{1}}) {
         SCOPED_TRACE(answer);
         HostApplicationPeer host(answer);
         const bool taken = answer == ProbeAnswer;
@@ -57,8 +58,14 @@ TEST(PageCommands, TheSwitchersOuterThirdsAskForTheNeighbours)
         ui::Point At;
         std::optional<int> Target;
     } cases[] = {
-        {{660, 10}, 0}, {{714, 69}, 0},    {{715, 40}, std::nullopt}, {{769, 40}, std::nullopt},
-        {{770, 40}, 2}, {{824, 69}, 2},    {{825, 40}, std::nullopt}, {{700, 70}, std::nullopt},
+        {{660, 10}, 0},
+        {{714, 69}, 0},
+        {{715, 40}, std::nullopt},
+        {{769, 40}, std::nullopt},
+        {{770, 40}, 2},
+        {{824, 69}, 2},
+        {{825, 40}, std::nullopt},
+        {{700, 70}, std::nullopt},
         {{659, 40}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -41,8 +41,7 @@ public:
     }
 
 protected:
-    PeerWindow(std::string className, std::string name, platform::LResult probeAnswer = 0)
-        : probeAnswer_(probeAnswer)
+    PeerWindow(std::string className, std::string name, platform::LResult probeAnswer = 0) : probeAnswer_(probeAnswer)
     {
         EXPECT_TRUE(Create({std::move(className), std::move(name), {}, nullptr}));
     }
@@ -66,8 +65,7 @@ class HostApplicationPeer : public PeerWindow {
 public:
     explicit HostApplicationPeer(platform::LResult probeAnswer = ProbeAnswer)
         : PeerWindow(std::string(HostApplicationClassName), "HostApplicationPeer", probeAnswer)
-    {
-    }
+    {}
 };
 
 // Hands every message posted to this thread's windows to them.
