@@ -12,7 +12,7 @@ namespace q72::testing {
 
 class XvfbServer {
 public:
-    XvfbServer()
+    explicit XvfbServer(const char* screen = "640x480x24")
     {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
@@ -20,8 +20,8 @@ public:
         if (pid_ == 0) {
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-s", "0", "-screen", "0", "640x480x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-s", "0", "-screen", "0", screen, "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);

@@ -1,0 +1,202 @@
+#include "tests/e2e/Desktop.h"
+
+#include "common/MessageCatalogue.h"
+#include "common/RegistryNames.h"
+#include "common/Utf16.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace q72::test {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Where the host application's window shows the pages, in its client area.
+constexpr ui::Point PageOrigin{12, 77};
+constexpr std::string_view HostWindowTitle = "Velmora Q72";
+constexpr std::string_view TypingTargetTitle = "Typing target";
+
+std::optional<int> Coordinate(const std::string& report, const std::string& label)
+{
+    const auto at = report.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    return std::atoi(report.c_str() + at + label.size());
+}
+
+void Close(std::unique_ptr<platform::ChildProcess>& program)
+{
+    if (!program) return;
+    if (!program->Wait(0ms)) program->Kill();
+    program->Wait(10s);
+    program.reset();
+}
+
+}  // namespace
+
+void Desktop::SetUp()
+{
+    StartSession("q72-journey");
+    setenv("VELMORA_INJECTOR", "xtest", 1);
+    xvfb_ = std::make_unique<testing::XvfbServer>("1280x800x24");
+    if (xvfb_->Name().empty()) GTEST_SKIP() << "Xvfb is not available";
+    setenv("DISPLAY", xvfb_->Name().c_str(), 1);
+    windowManager_ = platform::ChildProcess::Start("/usr/bin/evilwm", {"-display", xvfb_->Name()});
+    ASSERT_TRUE(windowManager_) << "evilwm is needed (scripts/packages.txt installs it)";
+
+    // The installer's machine keys, as scripts/run writes them.
+    auto machine = platform::CreateKey(MachineSettingsKey);
+    ASSERT_TRUE(machine);
+    machine->SetString(RegistryValues::Path, Utf8ToUtf16(Q72_INSTALL_FOLDER));
+    machine->SetString(RegistryValues::Dll, u"Morvane");
+    machine->SetString(RegistryValues::Name, u"Velmora Q72");
+    machine->SetString(RegistryValues::DeviceType, u"Keyboard");
+
+    ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"start"}), 0) << "the simulated keyboard";
+    deviceHost_ = platform::ChildProcess::Start(Q72HID_PATH, {});
+    ASSERT_TRUE(deviceHost_);
+    ASSERT_TRUE(Eventually([] { return WindowExists(DeviceHostWindowName); })) << "the device host's window";
+
+    typedPath_ = folder_ + "/typed.txt";
+    typingTarget_ = platform::ChildProcess::Start(TYPING_TARGET_PATH, {typedPath_.string()});
+    ASSERT_TRUE(typingTarget_);
+    ASSERT_TRUE(Eventually([this] { return WindowOrigin(TypingTargetTitle).has_value(); }, 20s))
+        << "the test's own window";
+}
+
+void Desktop::TearDown()
+{
+    if (HasFailure() && xvfb_ && !xvfb_->Name().empty()) SaveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (hostApp_) {
+        platform::PostMessage(platform::FindWindowByClass(HostApplicationClassName), platform::WM_CLOSE);
+        EXPECT_EQ(hostApp_->Wait(10s), 0) << "the host application ends through its window";
+        Close(hostApp_);
+    }
+    if (deviceHost_) {
+        platform::PostMessage(platform::FindWindowByName(DeviceHostWindowName), platform::WM_CLOSE);
+        EXPECT_EQ(deviceHost_->Wait(10s), 0) << "the device host ends through its window";
+        Close(deviceHost_);
+    }
+    CloseWindowNamed(TrayWindowName);
+    CloseWindowNamed(DisplayWindowName);
+    RunToEnd(Q72_SIM_PATH, {"stop"});
+    Close(typingTarget_);
+    Close(windowManager_);
+    xvfb_.reset();
+    unsetenv("DISPLAY");
+    session_.reset();
+}
+
+std::optional<std::string> Desktop::Run(const std::string& program, const std::vector<std::string>& arguments)
+{
+    auto process = platform::ChildProcess::Start(program, arguments, platform::ChildProcess::Output::Capture);
+    if (!process) return std::nullopt;
+    std::string output;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto line = process->ReadLine(1s);
+        if (!line) {
+            if (process->Wait(0ms)) break;
+            continue;
+        }
+        output += *line + "\n";
+    }
+    const auto status = process->Wait(1s);
+    if (!status) process->Kill();
+    if (status != 0) return std::nullopt;
+    return output;
+}
+
+std::string Desktop::InstalledProgram(std::string_view name)
+{
+    return std::string(Q72_INSTALL_FOLDER) + "/" + std::string(name);
+}
+
+std::optional<ui::Point> Desktop::WindowOrigin(std::string_view title)
+{
+    const auto report = Run("/usr/bin/xwininfo", {"-display", xvfb_->Name(), "-name", std::string(title)});
+    if (!report) return std::nullopt;
+    const auto x = Coordinate(*report, "Absolute upper-left X:");
+    const auto y = Coordinate(*report, "Absolute upper-left Y:");
+    if (!x || !y) return std::nullopt;
+    return ui::Point{*x, *y};
+}
+
+std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16string_view element)
+{
+    const ui::Rect control = files.LoadParsedSkinEntry(section, element).Rectangle();
+    const auto window = WindowOrigin(HostWindowTitle);
+    if (control.IsEmpty() || !window) return std::nullopt;
+    return ui::Point{window->x + PageOrigin.x + (control.left + control.right) / 2,
+                     window->y + PageOrigin.y + (control.top + control.bottom) / 2};
+}
+
+std::optional<ui::Point> Desktop::OnHostWindow(std::u16string_view element)
+{
+    const ui::Rect control = files.LoadParsedSkinEntry(u"HOSTAPP", element).Rectangle();
+    const auto window = WindowOrigin(HostWindowTitle);
+    if (control.IsEmpty() || !window) return std::nullopt;
+    return ui::Point{window->x + (control.left + control.right) / 2, window->y + (control.top + control.bottom) / 2};
+}
+
+void Desktop::Click(ui::Point at, int button)
+{
+    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
+                                          std::to_string(button)}))
+        << "click at " << at.x << "," << at.y;
+}
+
+void Desktop::Type(std::string_view text)
+{
+    EXPECT_TRUE(Run("/usr/bin/xdotool", {"type", "--delay", "120", std::string(text)})) << "typing " << text;
+}
+
+void Desktop::FocusTypingTarget()
+{
+    const auto origin = WindowOrigin(TypingTargetTitle);
+    ASSERT_TRUE(origin);
+    // The window manager gives the focus to the window under the pointer.
+    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(origin->x + 20),
+                                          std::to_string(origin->y + 20), "search", "--name",
+                                          "^" + std::string(TypingTargetTitle) + "$", "windowfocus", "--sync"}));
+}
+
+std::string Desktop::Typed() const
+{
+    std::ifstream file(typedPath_, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Desktop::WaitForTyped(std::string_view text)
+{
+    return Eventually([&] { return Typed().size() >= text.size(); }, 15s) && Typed() == text;
+}
+
+void Desktop::SaveScreenshot(const std::string& name)
+{
+    std::filesystem::create_directories(SCREENSHOT_FOLDER);
+    const std::string path = std::string(SCREENSHOT_FOLDER) + "/" + name + ".xwd";
+    if (Run("/usr/bin/xwd", {"-display", xvfb_->Name(), "-root", "-silent", "-out", path}))
+        std::cerr << "screenshot: " << path << "\n";
+}
+
+bool Desktop::OpenSettings()
+{
+    hostApp_ = platform::ChildProcess::Start(HOSTAPP_PATH, {});
+    return hostApp_ && Eventually([] { return WindowExists(PageHostWindowName); }) &&
+           Eventually([this] { return WindowOrigin(HostWindowTitle).has_value(); });
+}
+
+bool Desktop::Tap(std::string_view key)
+{
+    return RunToEnd(Q72_SIM_PATH, {"tap", std::string(key)}) == 0;
+}
+
+}  // namespace q72::test

@@ -1,0 +1,67 @@
+#pragma once
+// A user's desktop for the journeys: a private X server with a window manager,
+// the simulated keyboard, the device host, the host application with the
+// settings pages and a window of the test's own that records what is typed
+// into it. The user's mouse and keyboard are synthesized with XTest (xdotool);
+// what a user would see is read from that window, the registry, the
+// simulator's trace and the screen. Every journey starts from a fresh desktop
+// and a fresh registry; a journey that fails leaves a screenshot.
+
+#include "platform/ChildProcess.h"
+#include "platform/ui/Geometry.h"
+#include "settings/frame/DataFiles.h"
+#include "tests/outside/XvfbServer.h"
+#include "tests/support/ProcessSession.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q72::test {
+
+class Desktop : public ProcessSession {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Output of a helper program (xdotool, xwininfo, q72ctl...), or nothing when
+    // it failed or did not end within 20 s.
+    static std::optional<std::string> Run(const std::string& program, const std::vector<std::string>& arguments);
+    static std::string InstalledProgram(std::string_view name);
+
+    // The screen position of the client area of the top-level window with that
+    // title, as the window manager placed it.
+    std::optional<ui::Point> WindowOrigin(std::string_view title);
+    // The middle of a page control, from the skin the plug-in reads, on the screen.
+    std::optional<ui::Point> OnPage(std::u16string_view section, std::u16string_view element);
+    // The middle of a control of the host application's own window (its tabs).
+    std::optional<ui::Point> OnHostWindow(std::u16string_view element);
+
+    void Click(ui::Point at, int button = 1);
+    // Types on the X display into whatever window has the keyboard focus.
+    void Type(std::string_view text);
+    // Gives the keyboard focus to the test's own window.
+    void FocusTypingTarget();
+    // What reached the test's own window so far.
+    std::string Typed() const;
+    // Waits until the test's window has received `text` (and nothing else).
+    bool WaitForTyped(std::string_view text);
+    void SaveScreenshot(const std::string& name);
+
+    // The host application with the plug-in; its window is shown once this returns true.
+    bool OpenSettings();
+    // Presses a key of the simulated keyboard.
+    bool Tap(std::string_view key);
+
+    DataFiles files{Q72_INSTALL_FOLDER};
+
+private:
+    std::unique_ptr<testing::XvfbServer> xvfb_;
+    std::unique_ptr<platform::ChildProcess> windowManager_, deviceHost_, hostApp_, typingTarget_;
+    std::filesystem::path typedPath_;
+};
+
+}  // namespace q72::test
