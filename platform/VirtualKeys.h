@@ -22,12 +22,16 @@ inline constexpr std::uint8_t VK_LEFT = 0x25;
 inline constexpr std::uint8_t VK_UP = 0x26;
 inline constexpr std::uint8_t VK_RIGHT = 0x27;
 inline constexpr std::uint8_t VK_DOWN = 0x28;
+inline constexpr std::uint8_t VK_SNAPSHOT = 0x2C;  // Print Screen
 inline constexpr std::uint8_t VK_INSERT = 0x2D;
 inline constexpr std::uint8_t VK_DELETE = 0x2E;
 inline constexpr std::uint8_t VK_LWIN = 0x5B;
 inline constexpr std::uint8_t VK_F4 = 0x73;
 inline constexpr std::uint8_t VK_LSHIFT = 0xA0;
+inline constexpr std::uint8_t VK_RSHIFT = 0xA1;
 inline constexpr std::uint8_t VK_LCONTROL = 0xA2;
+inline constexpr std::uint8_t VK_RCONTROL = 0xA3;
 inline constexpr std::uint8_t VK_LMENU = 0xA4;
+inline constexpr std::uint8_t VK_RMENU = 0xA5;
 
 }  // namespace q72::platform

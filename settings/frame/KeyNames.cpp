@@ -32,8 +32,9 @@ bool IsTableKey(uint32_t code)
     return false;
 }
 
-// The FUNCTIONS text of a basic-function code; nothing for other codes.
-std::u16string_view FunctionKey(uint32_t code)
+}  // namespace
+
+std::u16string_view BasicFunctionTextKey(uint32_t code)
 {
     constexpr std::array<std::u16string_view, 8> Editing = {u"Cut",  u"Copy", u"Paste", u"Select_All",
                                                             u"Find", u"New",  u"Print", u"Save"};
@@ -43,8 +44,6 @@ std::u16string_view FunctionKey(uint32_t code)
     if (code >= 208 && code < 208 + Desktop.size()) return Desktop[code - 208];
     return {};
 }
-
-}  // namespace
 
 std::u16string TableKeyName(const DataFiles& files, uint32_t code)
 {
@@ -65,7 +64,8 @@ std::u16string KeyNameFor(const DataFiles& files, const platform::KeyboardLayout
 std::u16string KeyDisplayName(DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code)
 {
     if (IsTableKey(code)) return TableKeyName(files, code);
-    if (const auto function = FunctionKey(code); !function.empty()) return files.LoadText(u"FUNCTIONS", function);
+    if (const auto function = BasicFunctionTextKey(code); !function.empty())
+        return files.LoadText(u"FUNCTIONS", function);
     return KeyNameFor(files, layout, code);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace q72 {
 
@@ -18,6 +19,10 @@ std::u16string KeyNameFor(const DataFiles& files, const platform::KeyboardLayout
 // (Esc, F-keys, arrows, keypad, modifiers) from table.xml, the basic functions
 // from String.xml's FUNCTIONS texts, every other key through KeyNameFor.
 std::u16string KeyDisplayName(DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code);
+
+// The key of a basic-function code's name in String.xml's FUNCTIONS section
+// ("Cut", "Show_Desktop"); empty for any other code.
+std::u16string_view BasicFunctionTextKey(uint32_t code);
 
 // table.xml's name of a code ("CODE_%02x" under KEYTABLE), or the code in hex.
 std::u16string TableKeyName(const DataFiles& files, uint32_t code);
