@@ -47,7 +47,7 @@ endfunction()
 # source folder), so that adding a file needs no edit here. The repository root
 # is the include root: #include "platform/Registry.h".
 # SHARED is for a library whose state must exist once per process, also when a
-# program loads a plug-in that uses it too; it is installed beside the programs.
+# program loads a plug-in that uses it too; q72_install lays it beside the programs.
 function(q72_add_library)
   cmake_parse_arguments(L "SHARED" "NAME" "DIRS;LIBS" ${ARGN})
   set(sources)
@@ -61,7 +61,6 @@ function(q72_add_library)
     target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
     # Calls inside the library need not go through its exported table.
     target_compile_options(${L_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
-    install(TARGETS ${L_NAME} LIBRARY DESTINATION .)
   elseif(sources)
     add_library(${L_NAME} STATIC ${sources})
     target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -71,15 +70,4 @@ function(q72_add_library)
     target_include_directories(${L_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${L_NAME} INTERFACE ${L_LIBS})
   endif()
-endfunction()
-
-# What running the system needs and nothing else (scripts/run builds only this):
-# every program and library of the install folder, and its data files.
-add_custom_target(q72_runnable)
-
-# q72_install(target ...): lays programs and libraries into the install folder,
-# beside each other, and makes them part of q72_runnable.
-function(q72_install)
-  install(TARGETS ${ARGN} RUNTIME DESTINATION . LIBRARY DESTINATION .)
-  add_dependencies(q72_runnable ${ARGN})
 endfunction()
