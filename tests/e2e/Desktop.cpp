@@ -4,6 +4,8 @@
 #include "common/RegistryNames.h"
 #include "common/Utf16.h"
 #include "platform/Registry.h"
+#include "platform/ui/Picture.h"
+#include "tests/e2e/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,6 @@ namespace {
 
 // Where the host application's window shows the pages, in its client area.
 constexpr ui::Point PageOrigin{12, 77};
-constexpr std::string_view HostWindowTitle = "Velmora Q72";
 constexpr std::string_view TypingTargetTitle = "Typing target";
 
 std::optional<int> Coordinate(const std::string& report, const std::string& label)
@@ -46,7 +47,7 @@ void Desktop::SetUp()
     xvfb_ = std::make_unique<testing::XvfbServer>("1280x800x24");
     if (xvfb_->Name().empty()) GTEST_SKIP() << "Xvfb is not available";
     setenv("DISPLAY", xvfb_->Name().c_str(), 1);
-    windowManager_ = platform::ChildProcess::Start("/usr/bin/evilwm", {"-display", xvfb_->Name()});
+    windowManager_ = platform::ChildProcess::Start("/usr/bin/evilwm", {"-display", xvfb_->Name(), "-fn", "fixed"});
     ASSERT_TRUE(windowManager_) << "evilwm is needed (scripts/packages.txt installs it)";
 
     // The installer's machine keys, as scripts/run writes them.
@@ -71,7 +72,8 @@ void Desktop::SetUp()
 
 void Desktop::TearDown()
 {
-    if (HasFailure() && xvfb_ && !xvfb_->Name().empty()) SaveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (HasFailure() && xvfb_ && !xvfb_->Name().empty())
+        SaveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
     if (hostApp_) {
         platform::PostMessage(platform::FindWindowByClass(HostApplicationClassName), platform::WM_CLOSE);
         EXPECT_EQ(hostApp_->Wait(10s), 0) << "the host application ends through its window";
@@ -127,10 +129,16 @@ std::optional<ui::Point> Desktop::WindowOrigin(std::string_view title)
     return ui::Point{*x, *y};
 }
 
+std::string Desktop::HostWindowTitle()
+{
+    // The host application names its window with the skin's tip.
+    return Utf16ToUtf8(files.LoadSkinEntry(u"GLOBAL", u"TIP"));
+}
+
 std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16string_view element)
 {
     const ui::Rect control = files.LoadParsedSkinEntry(section, element).Rectangle();
-    const auto window = WindowOrigin(HostWindowTitle);
+    const auto window = WindowOrigin(HostWindowTitle());
     if (control.IsEmpty() || !window) return std::nullopt;
     return ui::Point{window->x + PageOrigin.x + (control.left + control.right) / 2,
                      window->y + PageOrigin.y + (control.top + control.bottom) / 2};
@@ -139,7 +147,7 @@ std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16st
 std::optional<ui::Point> Desktop::OnHostWindow(std::u16string_view element)
 {
     const ui::Rect control = files.LoadParsedSkinEntry(u"HOSTAPP", element).Rectangle();
-    const auto window = WindowOrigin(HostWindowTitle);
+    const auto window = WindowOrigin(HostWindowTitle());
     if (control.IsEmpty() || !window) return std::nullopt;
     return ui::Point{window->x + (control.left + control.right) / 2, window->y + (control.top + control.bottom) / 2};
 }
@@ -147,7 +155,7 @@ std::optional<ui::Point> Desktop::OnHostWindow(std::u16string_view element)
 void Desktop::Click(ui::Point at, int button)
 {
     EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
-                                          std::to_string(button)}))
+                                         std::to_string(button)}))
         << "click at " << at.x << "," << at.y;
 }
 
@@ -161,9 +169,9 @@ void Desktop::FocusTypingTarget()
     const auto origin = WindowOrigin(TypingTargetTitle);
     ASSERT_TRUE(origin);
     // The window manager gives the focus to the window under the pointer.
-    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(origin->x + 20),
-                                          std::to_string(origin->y + 20), "search", "--name",
-                                          "^" + std::string(TypingTargetTitle) + "$", "windowfocus", "--sync"}));
+    EXPECT_TRUE(Run("/usr/bin/xdotool",
+                    {"mousemove", "--sync", std::to_string(origin->x + 20), std::to_string(origin->y + 20), "search",
+                     "--name", "^" + std::string(TypingTargetTitle) + "$", "windowfocus", "--sync"}));
 }
 
 std::string Desktop::Typed() const
@@ -182,16 +190,16 @@ bool Desktop::WaitForTyped(std::string_view text)
 void Desktop::SaveScreenshot(const std::string& name)
 {
     std::filesystem::create_directories(SCREENSHOT_FOLDER);
-    const std::string path = std::string(SCREENSHOT_FOLDER) + "/" + name + ".xwd";
-    if (Run("/usr/bin/xwd", {"-display", xvfb_->Name(), "-root", "-silent", "-out", path}))
-        std::cerr << "screenshot: " << path << "\n";
+    const std::string path = std::string(SCREENSHOT_FOLDER) + "/" + name + ".png";
+    const auto screen = CaptureScreen(xvfb_->Name());
+    if (screen && ui::SavePng(*screen, path)) std::cerr << "screenshot: " << path << "\n";
 }
 
 bool Desktop::OpenSettings()
 {
     hostApp_ = platform::ChildProcess::Start(HOSTAPP_PATH, {});
     return hostApp_ && Eventually([] { return WindowExists(PageHostWindowName); }) &&
-           Eventually([this] { return WindowOrigin(HostWindowTitle).has_value(); });
+           Eventually([this] { return WindowOrigin(HostWindowTitle()).has_value(); });
 }
 
 bool Desktop::Tap(std::string_view key)

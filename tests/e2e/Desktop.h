@@ -35,6 +35,7 @@ protected:
     // The screen position of the client area of the top-level window with that
     // title, as the window manager placed it.
     std::optional<ui::Point> WindowOrigin(std::string_view title);
+    std::string HostWindowTitle();
     // The middle of a page control, from the skin the plug-in reads, on the screen.
     std::optional<ui::Point> OnPage(std::u16string_view section, std::u16string_view element);
     // The middle of a control of the host application's own window (its tabs).
