@@ -1,12 +1,10 @@
 #include "host/Backlight.h"
 
+#include "common/PulseTable.h"
+
 namespace q72 {
 
 namespace {
-
-// Seconds between random transitions, by speed index.
-constexpr std::array<float, 11> PulseTable{30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10};
-constexpr std::int32_t DefaultPulseSpeed = 6;
 
 std::array<std::uint8_t, 3> ColourBytes(std::int32_t color)
 {
@@ -31,16 +29,9 @@ Backlight::Backlight(DeviceCommandSink& device, BacklightServices services)
     : device_(device), services_(std::move(services))
 {}
 
-std::int32_t Backlight::EffectiveSpeed(std::int32_t pulseSpeed)
-{
-    // An imported profile may carry any number here; the table must never be read outside.
-    return pulseSpeed >= 0 && pulseSpeed < static_cast<std::int32_t>(PulseTable.size()) ? pulseSpeed
-                                                                                        : DefaultPulseSpeed;
-}
-
 std::int32_t Backlight::PeriodTicks(std::int32_t pulseSpeed)
 {
-    return static_cast<std::int32_t>(PulseTable[static_cast<std::size_t>(EffectiveSpeed(pulseSpeed))] * 10.0f);
+    return PulseSeconds(pulseSpeed) * 10;
 }
 
 std::array<std::uint8_t, 3> Backlight::CorrectColour(std::array<std::uint8_t, 3> colour, std::int32_t colourScaleOff,
@@ -241,7 +232,7 @@ void Backlight::SendEffectMode(std::int32_t mode)
 void Backlight::SendSpeed(std::int32_t pulseSpeed)
 {
     device_.SendCommand(DeviceCommandNumber::SetEffectSpeed,
-                        static_cast<std::uint16_t>(EffectiveSpeed(pulseSpeed) << 8), 0);
+                        static_cast<std::uint16_t>(EffectivePulseSpeed(pulseSpeed) << 8), 0);
 }
 
 void Backlight::StartTimer()

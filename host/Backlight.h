@@ -54,9 +54,6 @@ public:
     bool ScreenSaverSeen() const { return screenSaverSeen_; }
     const std::array<std::uint8_t, 9>& LastTransition() const { return lastTransition_; }
 
-    // The speed used for a record: its PulseSpeed when it indexes the period
-    // table, otherwise the default speed.
-    static std::int32_t EffectiveSpeed(std::int32_t pulseSpeed);
     // Period of the random transitions in ticks of the effect timer.
     static std::int32_t PeriodTicks(std::int32_t pulseSpeed);
     // The colour as sent: scaled down unless the keyboard said otherwise, red and

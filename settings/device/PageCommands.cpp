@@ -4,6 +4,7 @@
 #include "common/MessageCatalogue.h"
 #include "common/PlugInEntryPoints.h"
 #include "common/RegistryNames.h"
+#include "common/SettingsStore.h"
 #include "settings/controls/CwarnDlg2.h"
 #include "settings/controls/CwarnDlg3.h"
 
@@ -66,6 +67,18 @@ bool WriteLightLevel(int level, platform::RegistryStore& store)
 {
     auto key = platform::OpenKey(SettingsKey, store);
     return key && key->SetDword(RegistryValues::Light, static_cast<std::uint32_t>(level));
+}
+
+bool TakeCurrentProfile(PageHost& host, platform::WParam index, platform::RegistryStore& store)
+{
+    SharedSettings& settings = host.State().Settings;
+    if (index >= ProfilesInUse(settings.Directory)) return false;
+    settings.CurrentProfile = static_cast<std::uint32_t>(index);
+    host.LoadProfileImage();
+    // Only the selection is written; the device host learns of it from the host application.
+    if (auto key = platform::OpenKey(SettingsKey, store))
+        key->SetDword(RegistryValues::CurrentProfile, settings.CurrentProfile);
+    return true;
 }
 
 HardwarePlaybackAnswer ConfirmHardwarePlayback(DataFiles& files, std::u16string_view textSection,

@@ -7,6 +7,7 @@
 #include "platform/ui/Geometry.h"
 #include "settings/device/CSwitchDevice.h"
 #include "settings/frame/DataFiles.h"
+#include "settings/frame/PageHost.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,12 @@ std::optional<int> SwitcherPressTarget(const CSwitchDevice& switcher, ui::Point 
 int ReadLightLevel(platform::RegistryStore& store = platform::Registry());
 // False when the settings key cannot be opened or written.
 bool WriteLightLevel(int level, platform::RegistryStore& store = platform::Registry());
+
+// Message 1282: the page host made profile `index` current. The page takes that
+// profile's image and keeps the index as the stored current profile; the device
+// host is not told. False, changing nothing, for an index that names no profile
+// in use (the message may come from anywhere).
+bool TakeCurrentProfile(PageHost& host, platform::WParam index, platform::RegistryStore& store = platform::Registry());
 
 enum class HardwarePlaybackAnswer {
     On,              // the keyboard may play its stored profile: set HardwarePlayback 1

@@ -1,12 +1,17 @@
 #include "settings/frame/plugin/PageFactory.h"
 
+#include "settings/backlight/CBackLight.h"
+
 namespace q72 {
 
 // Each page joins the plug-in by being made here; until then its tab shows an
 // empty page area.
-std::unique_ptr<SettingsPage> CreateSettingsPage(PageKind, PageHost&)
+std::unique_ptr<SettingsPage> CreateSettingsPage(PageKind kind, PageHost& host)
 {
-    return nullptr;
+    switch (kind) {
+    case PageKind::Backlight: return std::make_unique<CBackLight>(host);
+    default: return nullptr;
+    }
 }
 
 }  // namespace q72
