@@ -41,8 +41,7 @@ public:
     }
 
     template <std::size_t N>
-    void Numbered(std::array<CBitmapBtn, N>& buttons, std::u16string_view prefix, int firstId,
-                  Look look = Look::Push)
+    void Numbered(std::array<CBitmapBtn, N>& buttons, std::u16string_view prefix, int firstId, Look look = Look::Push)
     {
         for (std::size_t i = 0; i < N; ++i)
             Button(buttons[i], q72::Numbered(prefix, i + 1), firstId + static_cast<int>(i), look);

@@ -106,12 +106,13 @@ TEST(PreviewAnimation, NewRampsDoNotHeadForTheLastEndsAgain)
 {
     RampEnds ends{255, 255, 255};
     std::deque<std::uint32_t> draws{High, Low, Low, Low, High, Low, 0, 0, 0};
-    PreviewAnimation animation([&]() -> std::optional<std::uint32_t> {
-        const std::uint32_t d = draws.front();
-        draws.pop_front();
-        return d;
-    },
-                               ends);
+    PreviewAnimation animation(
+        [&]() -> std::optional<std::uint32_t> {
+            const std::uint32_t d = draws.front();
+            draws.pop_front();
+            return d;
+        },
+        ends);
     ASSERT_TRUE(animation.Restart(Effect(0, 2, 6), false));
     EXPECT_EQ(ends, (RampEnds{1, 255, 1})) << "the first draw's red end matched every last end";
     EXPECT_TRUE(draws.empty());
