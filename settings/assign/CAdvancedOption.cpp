@@ -34,8 +34,7 @@ std::u16string_view ChoiceTextKey(std::int32_t code)
 
 }  // namespace
 
-CAdvancedOption::CAdvancedOption(OptionPaneOwner& owner) : OptionPane(owner, u"Advanced options", u"ADVANCEDOPTION")
-{}
+CAdvancedOption::CAdvancedOption(OptionPaneOwner& owner) : OptionPane(owner, u"Advanced options", u"ADVANCEDOPTION") {}
 
 CAdvancedOption::~CAdvancedOption()
 {
@@ -78,7 +77,8 @@ void CAdvancedOption::OpenMenu(Menu which)
         menu->SetMenuPictures(u"menu_1_normal.jpg", u"menu_1_over.jpg", u"menu_1_down.jpg", u"menu_1_normal.jpg");
     else
         menu->SetMenuPictures(u"menu_2_normal.jpg", u"menu_2_over.jpg", u"menu_2_down.jpg", u"menu_2_normal.jpg");
-    for (std::int32_t code : basic ? std::span<const std::int32_t>(BasicRows) : std::span<const std::int32_t>(AdvancedRows))
+    for (std::int32_t code :
+         basic ? std::span<const std::int32_t>(BasicRows) : std::span<const std::int32_t>(AdvancedRows))
         menu->AddItem(u"", code);
     if (menu->Open()) menu_ = std::move(menu);
 }

@@ -34,8 +34,7 @@ const LoopButton* LoopButtonOf(std::u16string_view element)
 
 }  // namespace
 
-CPlaybackOption::CPlaybackOption(OptionPaneOwner& owner) : OptionPane(owner, u"Playback Options", u"PLAYBACKOPTION")
-{}
+CPlaybackOption::CPlaybackOption(OptionPaneOwner& owner) : OptionPane(owner, u"Playback Options", u"PLAYBACKOPTION") {}
 
 void CPlaybackOption::CreateControls()
 {

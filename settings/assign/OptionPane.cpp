@@ -23,8 +23,7 @@ bool OptionPane::Create(ui::Widget& page)
     pictures_ = LoadSkinStatePictures(owner_.Files(), pictureBase_,
                                       {SkinState::Normal, SkinState::Over, SkinState::Down, SkinState::Disable});
     const ui::Size size = pictures_[SkinState::Normal].GetSize();
-    const ui::Rect place =
-        ui::Rect::FromSize(OptionPanePosition.x, OptionPanePosition.y, size.width, size.height);
+    const ui::Rect place = ui::Rect::FromSize(OptionPanePosition.x, OptionPanePosition.y, size.width, size.height);
     if (!CreateChild(page, place, 0, false, "OptionPane")) return false;
     CreateControls();
     return true;
