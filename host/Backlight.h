@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "common/ProfileDirectory.h"
+#include "common/RandomDelay.h"
 #include "host/DeviceCommandSink.h"
-#include "host/RandomDelay.h"
 
 namespace q72 {
 

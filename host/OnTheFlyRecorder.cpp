@@ -1,19 +1,10 @@
 #include "host/OnTheFlyRecorder.h"
 
-#include <algorithm>
-
 namespace q72 {
 
 namespace {
 
-constexpr std::uint64_t ReleaseFlag = 0x80;
 constexpr std::uint64_t CancelKey = 0x03;
-constexpr std::uint32_t LongestDelay = 65535;
-
-bool Is(std::uint8_t field, DelayType type)
-{
-    return field == static_cast<std::uint8_t>(type);
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ void OnTheFlyRecorder::FollowMode()
 
 bool OnTheFlyRecorder::RecordHookEvent(std::uint64_t virtualKey, std::uint64_t flags)
 {
-    if (virtualKey == CancelKey && (flags & ReleaseFlag) != 0) host_.StopAllPlayback();
+    if (virtualKey == CancelKey && (flags & HookReleaseFlag) != 0) host_.StopAllPlayback();
     if (host_.HostApplicationOpen()) return false;
     if (recordTargetKey_ == -1) {
         // A key typed before a G-key was chosen cancels the recording.
@@ -71,44 +62,23 @@ bool OnTheFlyRecorder::RecordHookEvent(std::uint64_t virtualKey, std::uint64_t f
         return false;
     }
     if (!recordingArmed_) return false;
-    // Code 0 would end the list and 0xFF would read as a delay: such a report
-    // cannot be a key, so it is not taken.
-    if (virtualKey == 0 || virtualKey >= DelayEventCode) return false;
+    if (!IsRecordableKey(virtualKey)) return false;
 
     const KeyRecord target = host_.Record(recordMode_, recordTargetKey_);
-    // Room for a delay and a key, unless no delays are recorded.
-    const std::int32_t limit = Is(target.DelayType, DelayType::NoDelay) ? MacroEventCapacity : MacroEventCapacity - 1;
-    if (recordCount_ >= limit) return false;
+    if (static_cast<std::size_t>(recordCount_) >= RecordingLimit(target)) return false;
     // The auto-repeat of a held key reports the same event again.
     if (virtualKey == lastHookKey_ && flags == lastHookFlags_) return false;
 
     const std::uint32_t now = clock_.TickCount();
-    if (recordCount_ > 0) AppendDelay(target, now);
-    Append(MacroEvent{static_cast<std::uint8_t>(virtualKey), 0,
-                      static_cast<std::uint16_t>((flags & ReleaseFlag) == 0 ? KeyPressValue : 0)});
+    if (recordCount_ > 0) {
+        if (const auto delay = RecordingDelay(target, now, lastEventTick_, random_)) Append(*delay);
+    }
+    Append(RecordedKeyEvent(virtualKey, flags));
     lastEventTick_ = now;
     host_.StoreRecording(RecordBuffer(), recordTargetKey_, recordMode_, recordCount_);
     lastHookKey_ = virtualKey;
     lastHookFlags_ = flags;
     return true;
-}
-
-void OnTheFlyRecorder::AppendDelay(const KeyRecord& target, std::uint32_t now)
-{
-    std::uint32_t delay = 0;
-    if (Is(target.DelayType, DelayType::RecordedDelay)) {
-        delay = now - lastEventTick_;
-        if (delay == 0) return;
-    } else if (Is(target.DelayType, DelayType::DefaultDelay)) {
-        delay = target.DefaultDelayTime;
-        if (delay == 0) return;
-    } else if (Is(target.DelayType, DelayType::RandomDelay)) {
-        if (target.RandomDelayTime == 0) return;
-        delay = DrawRandomDelay(target.RandomDelayTime, random_);
-    } else {
-        return;
-    }
-    Append(MacroEvent{DelayEventCode, 0, static_cast<std::uint16_t>(std::min(delay, LongestDelay))});
 }
 
 void OnTheFlyRecorder::Append(MacroEvent event)

@@ -7,7 +7,8 @@
 #include "common/DriverProtocol.h"
 #include "common/KeyRecord.h"
 #include "common/MacroEvent.h"
-#include "host/RandomDelay.h"
+#include "common/RandomDelay.h"
+#include "common/RecordingRules.h"
 #include "platform/Clock.h"
 
 namespace q72 {
@@ -59,7 +60,6 @@ public:
 
 private:
     void Append(MacroEvent event);
-    void AppendDelay(const KeyRecord& target, std::uint32_t now);
 
     RecorderHost& host_;
     platform::Clock& clock_;

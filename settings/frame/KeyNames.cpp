@@ -45,15 +45,23 @@ std::u16string_view BasicFunctionTextKey(uint32_t code)
     return {};
 }
 
-std::u16string TableKeyName(const DataFiles& files, uint32_t code)
+KeyNameTable::KeyNameTable(const DataFiles& files) : path_(files.TablePath()) {}
+
+std::u16string KeyNameTable::TableKeyName(uint32_t code)
 {
-    std::u16string name = ReadXmlFileValue(files.TablePath(), u"KEYTABLE", u"CODE_" + Hex(code, 2));
+    // Read when first asked, so that naming only functions never opens the file. A
+    // missing table leaves the document empty: every table name is then the hex code.
+    if (!loaded_) {
+        table_.LoadFile(path_);
+        loaded_ = true;
+    }
+    std::u16string name = ReadXmlValue(table_, u"KEYTABLE", u"CODE_" + Hex(code, 2));
     return name.empty() ? Hex(code, 1) : name;
 }
 
-std::u16string KeyNameFor(const DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code)
+std::u16string KeyNameTable::KeyNameFor(const platform::KeyboardLayout& layout, uint32_t code)
 {
-    std::u16string name = TableKeyName(files, code);
+    std::u16string name = TableKeyName(code);
     if (name.find(u"VK:") != std::u16string::npos) return name;
     const char16_t character = code <= 0xFF ? layout.CharacterForVirtualKey(static_cast<uint8_t>(code)) : 0;
     if (character == 0) return name;
@@ -61,12 +69,39 @@ std::u16string KeyNameFor(const DataFiles& files, const platform::KeyboardLayout
     return character == u'&' ? u"&&" : std::u16string(1, character);
 }
 
-std::u16string KeyDisplayName(DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code)
+std::u16string KeyNameTable::KeyDisplayName(DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code)
 {
-    if (IsTableKey(code)) return TableKeyName(files, code);
+    if (IsTableKey(code)) return TableKeyName(code);
     if (const auto function = BasicFunctionTextKey(code); !function.empty())
         return files.LoadText(u"FUNCTIONS", function);
-    return KeyNameFor(files, layout, code);
+    return KeyNameFor(layout, code);
+}
+
+std::u16string KeyNameTable::AssignmentCodeName(DataFiles& files, uint32_t code)
+{
+    if (const auto function = BasicFunctionTextKey(code); !function.empty())
+        return files.LoadText(u"FUNCTIONS", function);
+    return TableKeyName(code);
+}
+
+std::u16string TableKeyName(const DataFiles& files, uint32_t code)
+{
+    return KeyNameTable(files).TableKeyName(code);
+}
+
+std::u16string KeyNameFor(const DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code)
+{
+    return KeyNameTable(files).KeyNameFor(layout, code);
+}
+
+std::u16string KeyDisplayName(DataFiles& files, const platform::KeyboardLayout& layout, uint32_t code)
+{
+    return KeyNameTable(files).KeyDisplayName(files, layout, code);
+}
+
+std::u16string AssignmentCodeName(DataFiles& files, uint32_t code)
+{
+    return KeyNameTable(files).AssignmentCodeName(files, code);
 }
 
 }  // namespace q72

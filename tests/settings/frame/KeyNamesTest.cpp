@@ -80,6 +80,37 @@ TEST_F(KeyNames, NamedKeysFromTheTableFunctionsFromTheTextsOthersFromTheLayout)
     }
 }
 
+TEST_F(KeyNames, AssignmentCodeNamesFunctionsFromTheTextsAndEverythingElseFromTheTable)
+{
+    DataFiles files = install_.Open();
+    const struct {
+        uint32_t code;
+        std::u16string name;
+    } cases[] = {
+        {193, u"Cut"},       {208, u"Close window"}, {194, u""},  // a function without its text stays empty
+        {0xC1 + 8, u"c9"},                                        // reserved between the two groups: the table or hex
+        {0x41, u"A"},                                             // the table's name, not the layout's character
+        {0x5A, u"5a"},                                            // the layout types "Y", but it is never asked
+        {0x33, u"33"},                                            // an assignment value no page knows
+        {0xBA, u"VK:OEM_1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AssignmentCodeName(files, c.code), c.name) << "code " << c.code;
+}
+
+TEST_F(KeyNames, TableReadOnceNamesEveryCodeAsTheCallsThatReadItEachTime)
+{
+    DataFiles files = install_.Open();
+    KeyNameTable table(files);
+    for (uint32_t code = 0; code <= 0x100; ++code) {
+        EXPECT_EQ(table.KeyDisplayName(files, layout_, code), KeyDisplayName(files, layout_, code)) << code;
+        EXPECT_EQ(table.AssignmentCodeName(files, code), AssignmentCodeName(files, code)) << code;
+    }
+    // Read once: an edit shows only in the next table.
+    install_.WriteXml("table.xml", "KEYTABLE", "<CODE_1b>Escape</CODE_1b>");
+    EXPECT_EQ(table.KeyDisplayName(files, layout_, 0x1B), u"Esc");
+    EXPECT_EQ(KeyNameTable(files).KeyDisplayName(files, layout_, 0x1B), u"Escape");
+}
+
 TEST_F(KeyNames, KeyNameForAsksTheLayoutForEveryCode)
 {
     const DataFiles files = install_.Open();

@@ -14,8 +14,8 @@ using CryptoRandom = std::function<std::optional<std::uint32_t>()>;
 // backlight transitions scale it.
 double RandomFraction(std::uint32_t draw);
 
-// The recorder's random delay for the bound R: 2..R + 1 milliseconds, 0 when the
-// random source fails.
+// The random delay of both recorders (the device host's and the settings page's)
+// for the bound R: 2..R + 1 milliseconds, 0 when the random source fails.
 std::uint32_t DrawRandomDelay(std::uint32_t bound, const CryptoRandom& random);
 
 }  // namespace q72

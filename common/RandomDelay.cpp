@@ -1,4 +1,4 @@
-#include "host/RandomDelay.h"
+#include "common/RandomDelay.h"
 
 namespace q72 {
 
