@@ -51,6 +51,7 @@ protected:
     // Waits until the test's window has received `text` (and nothing else).
     bool WaitForTyped(std::string_view text);
     void SaveScreenshot(const std::string& name);
+    const std::string& DisplayName() const { return xvfb_->Name(); }
 
     // The host application with the plug-in; its window is shown once this returns true.
     bool OpenSettings();

@@ -3,12 +3,48 @@
 
 #include "tests/e2e/Desktop.h"
 
+#include "common/RegistryNames.h"
+#include "common/SettingsStore.h"
+#include "platform/Registry.h"
+#include "tests/e2e/ScreenCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace q72::test {
 namespace {
 
 using Journeys = Desktop;
+using namespace std::chrono_literals;
+
+ProfileDirectory StoredDirectory()
+{
+    ProfileDirectory directory{};
+    if (const auto key = platform::OpenKey(SettingsKey)) ReadDirectory(*key, directory);
+    return directory;
+}
+
+// The colour commands (51) the keyboard received, as red, green and blue.
+std::vector<std::array<unsigned, 3>> ColoursSent(const std::string& trace)
+{
+    static const std::regex colour("cmd=51 value=0x([0-9a-f]{2})([0-9a-f]{2}) index=0x00([0-9a-f]{2})");
+    std::vector<std::array<unsigned, 3>> colours;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), colour); it != std::sregex_iterator(); ++it) {
+        colours.push_back({static_cast<unsigned>(std::stoul((*it)[2], nullptr, 16)),
+                           static_cast<unsigned>(std::stoul((*it)[1], nullptr, 16)),
+                           static_cast<unsigned>(std::stoul((*it)[3], nullptr, 16))});
+    }
+    return colours;
+}
+
+bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, ui::Point middle)
+{
+    for (int y = middle.y - 8; y <= middle.y + 8; ++y)
+        for (int x = middle.x - 8; x <= middle.x + 8; ++x)
+            if (a.ColourAt(x, y) != b.ColourAt(x, y)) return false;
+    return true;
+}
 
 TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
 {
@@ -23,6 +59,44 @@ TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
         },
         std::chrono::seconds(20)));
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
+}
+
+TEST_F(Journeys, BacklightColourAndPulseReachTheKeyboardAndModeKeysMoveThePage)
+{
+    ASSERT_TRUE(OpenSettings());
+    Click(*OnHostWindow(u"TAB_BACKLIGHT"));
+    const auto swatch = OnPage(u"BACKLIGHT", u"COLOR_3");
+    ASSERT_TRUE(swatch) << "the skin places the blue swatch";
+    ASSERT_EQ(StoredDirectory().Entries[0].ModeLighting[0].LightFX, 0) << "a new profile starts without an effect";
+
+    Click(*swatch);
+    Click(*OnPage(u"BACKLIGHT", u"BTN_LIGHTFX"));
+    Click(*OnPage(u"BACKLIGHT", u"BTN_PULSE"));
+    ASSERT_TRUE(Eventually([] { return StoredDirectory().Entries[0].ModeLighting[0].LedMode == 1; }))
+        << "the page stores the pulse effect";
+    const ModeLighting stored = StoredDirectory().Entries[0].ModeLighting[0];
+    EXPECT_EQ(stored.color, 0xFF3C00);
+    EXPECT_EQ(stored.LightFX, 1);
+
+    // The keyboard gets the colour (scaled by the device host, blue and some green,
+    // no red) and the pulse effect.
+    std::string trace;
+    EXPECT_TRUE(Eventually([&] {
+        trace = Run(Q72_SIM_PATH, {"trace"}).value_or("");
+        const auto colours = ColoursSent(trace);
+        return !colours.empty() && colours.back()[0] == 0 && colours.back()[1] > 0 && colours.back()[2] > 0 &&
+               trace.find("cmd=49 value=0x0000 index=0x0001") != std::string::npos;
+    })) << trace;
+
+    // The keyboard's own mode keys move the page's mode buttons.
+    const auto m1 = OnPage(u"BACKLIGHT", u"BTN_M1"), m2 = OnPage(u"BACKLIGHT", u"BTN_M2");
+    const auto before = CaptureScreen(DisplayName());
+    ASSERT_TRUE(before && m1 && m2);
+    ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"mode", "M2"}), 0);
+    EXPECT_TRUE(Eventually([&] {
+        const auto now = CaptureScreen(DisplayName());
+        return now && !SameArea(*before, *now, *m1) && !SameArea(*before, *now, *m2);
+    })) << "M1 lets go of its checked look and M2 takes it";
 }
 
 }  // namespace

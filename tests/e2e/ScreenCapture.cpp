@@ -65,7 +65,8 @@ std::optional<ui::Bitmap> DecodeXwd(const std::vector<std::uint8_t>& bytes)
     for (std::size_t i = 0; i < header.size(); ++i) header[i] = BigEndian(bytes, i * 4);
     if (header[FileVersion] != 7 || header[PixmapFormat] != ZPixmap || header[BitsPerPixel] != 32) return std::nullopt;
     const std::uint64_t width = header[PixmapWidth], height = header[PixmapHeight], stride = header[BytesPerLine];
-    const std::uint64_t start = std::uint64_t{header[HeaderSize]} + std::uint64_t{header[ColourCount]} * ColourEntrySize;
+    const std::uint64_t start =
+        std::uint64_t{header[HeaderSize]} + std::uint64_t{header[ColourCount]} * ColourEntrySize;
     if (width == 0 || width > 16384 || height > 16384 || stride < width * 4 || start + stride * height > bytes.size())
         return std::nullopt;
     const bool mostSignificantFirst = header[ByteOrder] == 1;
@@ -74,10 +75,10 @@ std::optional<ui::Bitmap> DecodeXwd(const std::vector<std::uint8_t>& bytes)
     for (std::uint64_t y = 0; y < height; ++y) {
         for (std::uint64_t x = 0; x < width; ++x) {
             const std::size_t at = start + y * stride + x * 4;
-            const std::uint32_t pixel = mostSignificantFirst
-                                            ? BigEndian(bytes, at)
-                                            : std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-                                                  std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+            const std::uint32_t pixel =
+                mostSignificantFirst ? BigEndian(bytes, at)
+                                     : std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+                                           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
             std::uint8_t rgb[3];
             for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((pixel & masks[c]) >> Shift(masks[c]));
             picture.SetPixel(static_cast<int>(x), static_cast<int>(y), ui::Colour::Rgb(rgb[0], rgb[1], rgb[2]));
@@ -92,8 +93,8 @@ std::optional<ui::Bitmap> CaptureScreen(const std::string& display)
 {
     const TemporaryFolder folder("q72-screen");
     const auto path = folder.Path() / "screen.xwd";
-    auto xwd = platform::ChildProcess::Start("/usr/bin/xwd", {"-display", display, "-root", "-silent", "-out",
-                                                              path.string()});
+    auto xwd =
+        platform::ChildProcess::Start("/usr/bin/xwd", {"-display", display, "-root", "-silent", "-out", path.string()});
     if (!xwd || xwd->Wait(std::chrono::seconds(20)) != 0) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
