@@ -28,3 +28,27 @@ function(q72_link_commands program_folder command_folder)
     file(CREATE_LINK "${target_folder}/${command}" "${links}/${command}" SYMBOLIC)
   endforeach()
 endfunction()
+
+# The installer's machine keys as a read-only registry hive in the program
+# folder: the keys of `template` (a q72reg import file naming the install folder
+# and the version) imported with the install's own q72reg into a store of their
+# own, then made readable by every user.
+function(q72_install_machine_hive template program_folder hive_folder q72reg version)
+  set(Q72_INSTALL_FOLDER "${CMAKE_INSTALL_PREFIX}/${program_folder}")
+  set(Q72_VERSION "${version}")
+  q72_staged_path(hive "${Q72_INSTALL_FOLDER}/${hive_folder}")
+  # A reinstall starts from the keys of this version alone.
+  file(REMOVE_RECURSE "${hive}")
+  set(keys "${hive}.reg")
+  configure_file("${template}" "${keys}" @ONLY)
+  message(STATUS "Installing: ${hive} (machine keys: Path ${Q72_INSTALL_FOLDER})")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "VELMORA_REGISTRY=${hive}" "${q72reg}" import "${keys}"
+                  RESULT_VARIABLE status)
+  file(REMOVE "${keys}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "q72reg could not write the machine keys into ${hive}")
+  endif()
+  file(CHMOD_RECURSE "${hive}"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()

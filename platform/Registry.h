@@ -11,7 +11,8 @@ namespace q72::platform {
 
 // The process-wide store: the one put in place with SetRegistry, otherwise the
 // platform's default (on POSIX the file store under $VELMORA_REGISTRY, else
-// $XDG_CONFIG_HOME/velmora/registry).
+// $XDG_CONFIG_HOME/velmora/registry, with the install's machine hive beneath
+// its HKLM: see FileRegistry::MachineRootFromEnvironment).
 RegistryStore& Registry();
 RegistryStore& DefaultRegistry();
 

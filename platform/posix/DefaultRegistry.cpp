@@ -1,3 +1,4 @@
+#include "platform/MachineHiveRegistry.h"
 #include "platform/Registry.h"
 #include "platform/posix/FileRegistry.h"
 
@@ -5,7 +6,11 @@ namespace q72::platform {
 
 RegistryStore& DefaultRegistry()
 {
-    static FileRegistry store(FileRegistry::RootFromEnvironment());
+    static MachineHiveRegistry store = [] {
+        auto machine = FileRegistry::MachineRootFromEnvironment(Q72_MACHINE_HIVE_FOLDER);
+        return MachineHiveRegistry(std::make_unique<FileRegistry>(FileRegistry::RootFromEnvironment()),
+                                   machine ? std::make_unique<FileRegistry>(*machine) : nullptr);
+    }();
     return store;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/posix/FileRegistry.h"
 
+#include "platform/Paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -254,6 +256,17 @@ fs::path FileRegistry::RootFromEnvironment()
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".config" / "velmora" / "registry";
     return fs::current_path() / ".velmora-registry";
+}
+
+std::optional<fs::path> FileRegistry::MachineRootFromEnvironment(std::string_view machineHiveFolder)
+{
+    if (const char* root = std::getenv("VELMORA_MACHINE_REGISTRY")) {
+        if (*root == '\0') return std::nullopt;
+        return root;
+    }
+    const auto programs = ExecutableFolder();
+    if (!programs) return std::nullopt;
+    return *programs / machineHiveFolder;
 }
 
 namespace {

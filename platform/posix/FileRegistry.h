@@ -3,6 +3,8 @@
 #include "platform/Registry.h"
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace q72::platform {
 
@@ -33,6 +35,11 @@ public:
     // The root named by the environment: $VELMORA_REGISTRY, else
     // $XDG_CONFIG_HOME/velmora/registry, else ~/.config/velmora/registry.
     static std::filesystem::path RootFromEnvironment();
+    // The installer's machine hive, a root of this form read for HKLM:
+    // $VELMORA_MACHINE_REGISTRY when set (empty: none), else the folder
+    // `machineHiveFolder` beside the running program, so that each install
+    // reads its own and a program built for tests reads none.
+    static std::optional<std::filesystem::path> MachineRootFromEnvironment(std::string_view machineHiveFolder);
 
 private:
     std::filesystem::path root_;

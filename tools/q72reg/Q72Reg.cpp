@@ -29,7 +29,9 @@ constexpr const char* Usage = "usage: q72reg query KEY [VALUE] [--raw]\n"
                               "       q72reg import FILE\n"
                               "       q72reg delete KEY [VALUE]    (without VALUE: the key and all below it)\n"
                               "KEY is written like HKCU\\SOFTWARE\\Velmora\\GamingDevice\\Q72 (HKCU or HKLM).\n"
-                              "The store is the folder $VELMORA_REGISTRY, else $XDG_CONFIG_HOME/velmora/registry.\n";
+                              "The store is the folder $VELMORA_REGISTRY, else $XDG_CONFIG_HOME/velmora/registry.\n"
+                              "HKLM values of the install's machine hive (machine/ beside the programs, or\n"
+                              "$VELMORA_MACHINE_REGISTRY) are read first; writes never change the hive.\n";
 
 class Command {
 public:
