@@ -53,7 +53,7 @@ int Run(bool report)
     if (files->InstallFolder().empty()) {
         TellUser(
             "the keyboard software is not installed: the registry value HKLM\\SOFTWARE\\Velmora\\GamingDevice\\Q72\\"
-            "Path is missing (scripts/run writes it).");
+            "Path is missing (the install writes it with the machine keys).");
         return 1;
     }
     FrameLayout layout = LoadFrameLayout(*files);
