@@ -25,8 +25,7 @@ std::vector<std::string> MergeNames(std::vector<std::string> machine, const std:
 
 MachineHiveRegistry::MachineHiveRegistry(std::unique_ptr<RegistryStore> user, std::unique_ptr<RegistryStore> machine)
     : user_(std::move(user)), machine_(std::move(machine))
-{
-}
+{}
 
 RegistryStore* MachineHiveRegistry::MachineFor(const RegistryKeyPath& key) const
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,8 @@ void Desktop::SetUp()
     setenv("DISPLAY", xvfb_->Name().c_str(), 1);
     windowManager_ = platform::ChildProcess::Start("/usr/bin/evilwm", {"-display", xvfb_->Name(), "-fn", "fixed"});
     ASSERT_TRUE(windowManager_) << "evilwm is needed (scripts/packages.txt installs it)";
+    systemTray_ = platform::ChildProcess::Start("/usr/bin/trayer", {"--widthtype", "request"});
+    ASSERT_TRUE(systemTray_) << "trayer is needed (scripts/packages.txt installs it)";
 
     // The installer's machine keys, as scripts/run writes them.
     auto machine = platform::CreateKey(MachineSettingsKey);
@@ -62,6 +65,10 @@ void Desktop::SetUp()
     deviceHost_ = platform::ChildProcess::Start(Q72HID_PATH, {});
     ASSERT_TRUE(deviceHost_);
     ASSERT_TRUE(Eventually([] { return WindowExists(DeviceHostWindowName); })) << "the device host's window";
+
+    // The device host takes the keyboard over 2 s after it starts; until then the
+    // keyboard plays its own keys. Every journey starts with the keyboard in use.
+    ASSERT_TRUE(Eventually([this] { return TrayShowsKeyboardInUse(); }, 20s)) << "the tray icon lights up";
 
     typedPath_ = folder_ + "/typed.txt";
     typingTarget_ = platform::ChildProcess::Start(TYPING_TARGET_PATH, {typedPath_.string()});
@@ -88,6 +95,7 @@ void Desktop::TearDown()
     CloseWindowNamed(DisplayWindowName);
     RunToEnd(Q72_SIM_PATH, {"stop"});
     Close(typingTarget_);
+    Close(systemTray_);
     Close(windowManager_);
     xvfb_.reset();
     unsetenv("DISPLAY");
@@ -119,14 +127,36 @@ std::string Desktop::InstalledProgram(std::string_view name)
     return std::string(Q72_INSTALL_FOLDER) + "/" + std::string(name);
 }
 
-std::optional<ui::Point> Desktop::WindowOrigin(std::string_view title)
+std::optional<ui::Rect> Desktop::WindowArea(std::string_view title)
 {
     const auto report = Run("/usr/bin/xwininfo", {"-display", xvfb_->Name(), "-name", std::string(title)});
     if (!report) return std::nullopt;
     const auto x = Coordinate(*report, "Absolute upper-left X:");
     const auto y = Coordinate(*report, "Absolute upper-left Y:");
-    if (!x || !y) return std::nullopt;
-    return ui::Point{*x, *y};
+    const auto width = Coordinate(*report, "Width:");
+    const auto height = Coordinate(*report, "Height:");
+    if (!x || !y || !width || !height) return std::nullopt;
+    return ui::Rect::FromSize(*x, *y, *width, *height);
+}
+
+bool Desktop::TrayShowsKeyboardInUse()
+{
+    // The icon's keyboard is drawn orange while the keyboard is in use, grey otherwise.
+    constexpr ui::Colour Lit = ui::Colour::Rgb(0xFF, 0x88, 0x00);
+    const auto tray = TrayArea();
+    const auto screen = CaptureScreen(xvfb_->Name());
+    if (!tray || !screen) return false;
+    for (int y = std::max(tray->top, 0); y < std::min(tray->bottom, screen->Height()); ++y)
+        for (int x = std::max(tray->left, 0); x < std::min(tray->right, screen->Width()); ++x)
+            if (screen->ColourAt(x, y) == Lit) return true;
+    return false;
+}
+
+std::optional<ui::Point> Desktop::WindowOrigin(std::string_view title)
+{
+    const auto area = WindowArea(title);
+    if (!area) return std::nullopt;
+    return ui::Point{area->left, area->top};
 }
 
 std::string Desktop::HostWindowTitle()
@@ -135,13 +165,19 @@ std::string Desktop::HostWindowTitle()
     return Utf16ToUtf8(files.LoadSkinEntry(u"GLOBAL", u"TIP"));
 }
 
-std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16string_view element)
+std::optional<ui::Rect> Desktop::PageArea(std::u16string_view section, std::u16string_view element)
 {
     const ui::Rect control = files.LoadParsedSkinEntry(section, element).Rectangle();
     const auto window = WindowOrigin(HostWindowTitle());
     if (control.IsEmpty() || !window) return std::nullopt;
-    return ui::Point{window->x + PageOrigin.x + (control.left + control.right) / 2,
-                     window->y + PageOrigin.y + (control.top + control.bottom) / 2};
+    return control.Offset(window->x + PageOrigin.x, window->y + PageOrigin.y);
+}
+
+std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16string_view element)
+{
+    const auto area = PageArea(section, element);
+    if (!area) return std::nullopt;
+    return ui::Point{(area->left + area->right) / 2, (area->top + area->bottom) / 2};
 }
 
 std::optional<ui::Point> Desktop::OnHostWindow(std::u16string_view element)

@@ -1,6 +1,6 @@
 #pragma once
-// A user's desktop for the journeys: a private X server with a window manager,
-// the simulated keyboard, the device host, the host application with the
+// A user's desktop for the journeys: a private X server with a window manager
+// and a system tray, the simulated keyboard, the device host, the host application with the
 // settings pages and a window of the test's own that records what is typed
 // into it. The user's mouse and keyboard are synthesized with XTest (xdotool);
 // what a user would see is read from that window, the registry, the
@@ -32,11 +32,18 @@ protected:
     static std::optional<std::string> Run(const std::string& program, const std::vector<std::string>& arguments);
     static std::string InstalledProgram(std::string_view name);
 
-    // The screen position of the client area of the top-level window with that
+    // The screen rectangle of the client area of the top-level window with that
     // title, as the window manager placed it.
+    std::optional<ui::Rect> WindowArea(std::string_view title);
     std::optional<ui::Point> WindowOrigin(std::string_view title);
+    // Where the system tray shows the keyboard's icon (the tray's panel).
+    std::optional<ui::Rect> TrayArea() { return WindowArea("panel"); }
+    // The tray icon is lit: the device host has taken the keyboard over.
+    bool TrayShowsKeyboardInUse();
     std::string HostWindowTitle();
-    // The middle of a page control, from the skin the plug-in reads, on the screen.
+    // A page control's rectangle on the screen, from the skin the plug-in reads.
+    std::optional<ui::Rect> PageArea(std::u16string_view section, std::u16string_view element);
+    // The middle of a page control on the screen.
     std::optional<ui::Point> OnPage(std::u16string_view section, std::u16string_view element);
     // The middle of a control of the host application's own window (its tabs).
     std::optional<ui::Point> OnHostWindow(std::u16string_view element);
@@ -62,7 +69,7 @@ protected:
 
 private:
     std::unique_ptr<testing::XvfbServer> xvfb_;
-    std::unique_ptr<platform::ChildProcess> windowManager_, deviceHost_, hostApp_, typingTarget_;
+    std::unique_ptr<platform::ChildProcess> windowManager_, systemTray_, deviceHost_, hostApp_, typingTarget_;
     std::filesystem::path typedPath_;
 };
 

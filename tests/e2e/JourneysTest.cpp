@@ -38,10 +38,10 @@ std::vector<std::array<unsigned, 3>> ColoursSent(const std::string& trace)
     return colours;
 }
 
-bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, ui::Point middle)
+bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area)
 {
-    for (int y = middle.y - 8; y <= middle.y + 8; ++y)
-        for (int x = middle.x - 8; x <= middle.x + 8; ++x)
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
             if (a.ColourAt(x, y) != b.ColourAt(x, y)) return false;
     return true;
 }
@@ -50,14 +50,7 @@ TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
 {
     ASSERT_EQ(RunToEnd(Q72CTL_PATH, {"key", "assign", "M1", "G1", "--text", "hello"}), 0);
     FocusTypingTarget();
-    // The device host takes the keyboard over 2 s after it starts; until then a
-    // tap is the keyboard's own and types nothing.
-    ASSERT_TRUE(Eventually(
-        [this] {
-            Tap("G1");
-            return Eventually([this] { return !Typed().empty(); }, std::chrono::seconds(2));
-        },
-        std::chrono::seconds(20)));
+    ASSERT_TRUE(Tap("G1"));
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
 }
 
@@ -89,7 +82,7 @@ TEST_F(Journeys, BacklightColourAndPulseReachTheKeyboardAndModeKeysMoveThePage)
     })) << trace;
 
     // The keyboard's own mode keys move the page's mode buttons.
-    const auto m1 = OnPage(u"BACKLIGHT", u"BTN_M1"), m2 = OnPage(u"BACKLIGHT", u"BTN_M2");
+    const auto m1 = PageArea(u"BACKLIGHT", u"BTN_M1"), m2 = PageArea(u"BACKLIGHT", u"BTN_M2");
     const auto before = CaptureScreen(DisplayName());
     ASSERT_TRUE(before && m1 && m2);
     ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"mode", "M2"}), 0);
