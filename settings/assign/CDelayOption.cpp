@@ -84,12 +84,12 @@ void CDelayOption::EnableAddDelay(bool enabled)
 
 bool CDelayOption::IsEditing() const
 {
-    return IsEditingAny({DelayTime, RandomDelayTime, DefaultDelayTime});
+    return IsEditingField();
 }
 
 void CDelayOption::CommitEdits()
 {
-    CommitFields({DelayTime, RandomDelayTime, DefaultDelayTime});
+    CommitFields();
 }
 
 void CDelayOption::OnFieldEntered(std::u16string_view element, std::u16string_view text)
@@ -125,6 +125,10 @@ void CDelayOption::OnNotify(const ui::Notification& notification)
 {
     const std::u16string_view element = ElementOf(notification.Control);
     if (element.empty()) return;
+    CBitmapBtn& button = *Button(element);
+    // A toggle has flipped itself; storing an entry first refreshes the pane
+    // from the record, which would take the flip back.
+    const bool pressed = button.IsPressed();
     CommitEdits();
     if (element == AddDelay) {
         // Whatever the press was, as long as there is a delay to insert.
@@ -132,15 +136,13 @@ void CDelayOption::OnNotify(const ui::Notification& notification)
         return;
     }
     if (notification.Code != ui::BN_CLICKED) return;
-    CBitmapBtn& button = *Button(element);
     if (element == IgnoreDelay || element == DefaultDelay || element == RandomDelay) {
-        ToggleDelayType(element, button.IsPressed());
+        ToggleDelayType(element, pressed);
     } else if (element == DelayTime) {
         // The unit is not part of what the user edits.
-        button.SetCaption(DecimalText(insertDelay_));
-        button.BeginEdit(NumericFieldEditInset);
+        BeginFieldEdit(element, DecimalText(insertDelay_));
     } else if (element == DefaultDelayTime || element == RandomDelayTime) {
-        button.BeginEdit(NumericFieldEditInset);
+        BeginFieldEdit(element);
     }
 }
 

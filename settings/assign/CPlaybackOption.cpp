@@ -68,12 +68,12 @@ void CPlaybackOption::ShowLoopType(std::uint8_t type)
 
 bool CPlaybackOption::IsEditing() const
 {
-    return IsEditingAny({LoopNumberField, PauseField});
+    return IsEditingField();
 }
 
 void CPlaybackOption::CommitEdits()
 {
-    CommitFields({LoopNumberField, PauseField});
+    CommitFields();
 }
 
 void CPlaybackOption::OnFieldEntered(std::u16string_view element, std::u16string_view text)
@@ -92,12 +92,14 @@ void CPlaybackOption::OnNotify(const ui::Notification& notification)
 {
     const std::u16string_view element = ElementOf(notification.Control);
     if (element.empty() || notification.Code != ui::BN_CLICKED) return;
+    // An entry left by this press is stored before the press changes the record.
+    CommitEdits();
     if (const LoopButton* loop = LoopButtonOf(element)) {
         const auto type = static_cast<std::uint8_t>(loop->Type);
         ShowLoopType(type);
         ChangeRecord([&](KeyRecord& record) { record.LoopType = type; });
     } else if (element == LoopNumberField || element == PauseField) {
-        Button(element)->BeginEdit(NumericFieldEditInset);
+        BeginFieldEdit(element);
     }
 }
 

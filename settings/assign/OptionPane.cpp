@@ -4,6 +4,8 @@
 #include "settings/assign/NumericField.h"
 #include "settings/controls/ControlMessages.h"
 
+#include <utility>
+
 namespace q72 {
 
 OptionPane::OptionPane(OptionPaneOwner& owner, std::u16string_view pictureBase, std::u16string_view section)
@@ -82,21 +84,40 @@ void OptionPane::OnPaint(ui::Canvas& canvas)
     canvas.Blit(pictures_[SkinState::Normal], {0, 0});
 }
 
-void OptionPane::CommitFields(std::initializer_list<std::u16string_view> fields)
+void OptionPane::BeginFieldEdit(std::u16string_view element)
 {
-    for (std::u16string_view element : fields) {
-        CBitmapBtn* field = Button(element);
-        if (!field) continue;
-        if (auto text = TakeOpenEdit(*field)) OnFieldEntered(element, *text);
-    }
+    if (const CBitmapBtn* field = Button(element)) BeginFieldEdit(element, field->Caption());
 }
 
-bool OptionPane::IsEditingAny(std::initializer_list<std::u16string_view> fields) const
+void OptionPane::BeginFieldEdit(std::u16string_view element, std::u16string_view text)
 {
-    for (std::u16string_view element : fields) {
-        if (const CBitmapBtn* field = Button(element); field && field->IsEditing()) return true;
-    }
-    return false;
+    CBitmapBtn* field = Button(element);
+    if (!field) return;
+    const std::u16string shown = field->Caption();
+    // The edit starts with the caption, so the caption holds the edit's text while it opens.
+    field->SetCaption(text);
+    field->BeginEdit(NumericFieldEditInset);
+    field->SetCaption(shown);
+    openField_ = element;
+    openCaption_ = shown;
+}
+
+void OptionPane::CommitFields()
+{
+    if (openField_.empty()) return;
+    const std::u16string element = std::exchange(openField_, {});
+    CBitmapBtn* field = Button(element);
+    if (!field) return;
+    if (auto text = TakeOpenEdit(*field))
+        OnFieldEntered(element, *text);
+    else if (field->Caption() != openCaption_)
+        OnFieldEntered(element, field->Caption());
+}
+
+bool OptionPane::IsEditingField() const
+{
+    const CBitmapBtn* field = openField_.empty() ? nullptr : Button(openField_);
+    return field && field->IsEditing();
 }
 
 void OptionPane::OnMouseDown(const ui::MouseEvent& event)
@@ -107,9 +128,12 @@ void OptionPane::OnMouseDown(const ui::MouseEvent& event)
 platform::LResult OptionPane::OnMessage(platform::MessageId id, platform::WParam w, platform::LParam)
 {
     if (id != EditCommittedMessage) return 0;
-    // The message names the button by its window; one that is not ours is ignored.
+    // The message names the button by its window. One that is not the field being
+    // edited is ignored: its entry was taken in already, or it is not ours.
     const std::u16string_view element = ElementOf(platform::WindowHandle(w));
-    if (!element.empty()) OnFieldEntered(element, Button(element)->Caption());
+    if (element.empty() || element != openField_) return 0;
+    openField_.clear();
+    OnFieldEntered(element, Button(element)->Caption());
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "settings/controls/CBitmapBtn.h"
 #include "settings/frame/SkinPictures.h"
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,12 +56,18 @@ protected:
     // Posts to the page, the pane's parent.
     void PostToPage(platform::MessageId id, platform::WParam w, platform::LParam l) const;
 
-    // The numeric fields: an entry to store, from the caption after Enter or from
-    // an edit still open when the pane commits (CommitFields).
+    // The numeric fields. One edit is open at a time; its entry reaches
+    // OnFieldEntered once: from the open edit when the pane commits, or from the
+    // caption after the edit ended with Enter or lost the focus. The button posts
+    // the latter, so a commit takes it in at once: the page may show another
+    // record before the message arrives.
     virtual void OnFieldEntered(std::u16string_view /*element*/, std::u16string_view /*text*/) {}
-    // Takes in the open in-place edit of any of the fields, in that order.
-    void CommitFields(std::initializer_list<std::u16string_view> fields);
-    bool IsEditingAny(std::initializer_list<std::u16string_view> fields) const;
+    // Opens the field's edit holding `text`; the caption stays as it is shown.
+    void BeginFieldEdit(std::u16string_view element, std::u16string_view text);
+    void BeginFieldEdit(std::u16string_view element);
+    // Takes in the entry of the field edited last, if it has not been taken in.
+    void CommitFields();
+    bool IsEditingField() const;
     // A primary-button press on the pane's own surface.
     virtual void OnSurfacePressed() {}
 
@@ -82,6 +87,10 @@ private:
     std::u16string section_;
     SkinStatePictures pictures_;
     std::vector<SkinnedButton> buttons_;
+    // The field edited last and its caption then; empty once its entry is taken
+    // in. An edit that ended with the caption unchanged (Escape) stores nothing.
+    std::u16string openField_;
+    std::u16string openCaption_;
 };
 
 }  // namespace q72

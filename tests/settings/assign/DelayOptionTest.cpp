@@ -3,6 +3,7 @@
 #include "platform/VirtualKeys.h"
 #include "settings/assign/CDelayOption.h"
 #include "settings/controls/ControlMessages.h"
+#include "settings/frame/SkinPictures.h"
 #include "tests/settings/assign/PaneTestSupport.h"
 
 namespace q72::test {
@@ -38,6 +39,16 @@ TEST_F(DelayOptionTest, ShowsTheRecordOnItsPictureAtThePanePlace)
     const ui::Bitmap picture = LoadSkinPicture(page.Files(), u"Delay Options_normal.jpg");
     ASSERT_FALSE(picture.IsEmpty());
     EXPECT_EQ(pane.WindowRect(), ui::Rect::FromSize(485, 216, picture.Width(), picture.Height()));
+    EXPECT_EQ(page.BackBuffer().ColourAt(485 + 2, 216 + 2), picture.ColourAt(2, 2)) << "its picture is its background";
+    // A pressed toggle shows the down picture, a released one the normal picture.
+    const ui::Bitmap down = LoadSkinPicture(page.Files(), u"Delay Options_down.jpg");
+    for (std::u16string_view toggle : {u"DEFAULTDELAY", u"IGNOREDELAY"}) {
+        const SkinEntry entry = page.Files().LoadParsedSkinEntry(Section, toggle);
+        const ui::Point at{entry.Left + 2, entry.Bottom - 2};
+        const ui::Bitmap& shown = Control(toggle).IsPressed() ? down : picture;
+        ASSERT_NE(down.ColourAt(at.x, at.y), picture.ColourAt(at.x, at.y));
+        EXPECT_EQ(page.BackBuffer().ColourAt(485 + at.x, 216 + at.y), shown.ColourAt(at.x, at.y));
+    }
     EXPECT_EQ(Control(u"DEFAULTDELAYTIME").Caption(), u"50");
     EXPECT_EQ(Control(u"RANDOMDELAYTIME").Caption(), u"1000");
     EXPECT_EQ(Control(u"DELAYTIME").Caption(), u"50 ms");
@@ -145,6 +156,40 @@ TEST_F(DelayOptionTest, AnOpenEditIsTakenInWhenThePageCommitsOrThePaneIsPressed)
     EXPECT_EQ(page.Applied.size(), 2u);
 }
 
+TEST_F(DelayOptionTest, AnEntryLeftForAToggleIsStoredBeforeTheToggleRefreshesThePane)
+{
+    page.Refresh = [&] { pane.ShowRecord(Selected()); };
+    ClickControl(u"DELAYTIME");
+    Type(u"123");
+    ClickControl(u"RANDOMDELAY");  // the edit loses the focus as the toggle is pressed
+    KeyRecord expected = before;
+    expected.InsertDelayTime = 123;
+    expected.DelayType = 3;
+    EXPECT_TRUE(SameBytes(Selected(), expected)) << Selected().InsertDelayTime;
+    EXPECT_EQ(Control(u"DELAYTIME").Caption(), u"123 ms");
+    EXPECT_EQ(pane.InsertDelay(), 123);
+}
+
+TEST_F(DelayOptionTest, AnEntryLeftForAnotherKeyStaysWithTheKeyItWasMadeFor)
+{
+    // A control of the page that selects G2, as a G-key button does.
+    CBitmapBtn otherKey;
+    ASSERT_TRUE(otherKey.Create(page, ui::Rect{10, 10, 60, 40}, 77));
+    page.Clicked = [&] {
+        pane.CommitEdits();
+        page.state.CurrentKeyIndex = 1;
+        pane.ShowRecord(Selected());
+    };
+    ClickControl(u"DEFAULTDELAYTIME");
+    Type(u"80");
+    Click({30, 25});
+    EXPECT_EQ(page.state.Settings.Image.Records[0][0].DefaultDelayTime, 80);
+    EXPECT_TRUE(SameBytes(page.state.Settings.Image.Records[0][1], DefaultKeyRecord(1)));
+    EXPECT_EQ(Control(u"DEFAULTDELAYTIME").Caption(), u"50") << "G2's own value";
+    ASSERT_EQ(page.Applied.size(), 1u);
+    EXPECT_EQ(page.Applied[0].DefaultDelayTime, 80);
+}
+
 TEST_F(DelayOptionTest, EscapeDropsTheEntry)
 {
     ClickControl(u"DEFAULTDELAYTIME");
@@ -154,6 +199,14 @@ TEST_F(DelayOptionTest, EscapeDropsTheEntry)
     EXPECT_TRUE(SameBytes(Selected(), before));
     EXPECT_TRUE(page.Applied.empty());
     EXPECT_EQ(Control(u"DEFAULTDELAYTIME").Caption(), u"50");
+
+    ClickControl(u"DELAYTIME");
+    Type(u"9");
+    PressKey(platform::VK_ESCAPE);
+    pane.CommitEdits();
+    EXPECT_TRUE(SameBytes(Selected(), before));
+    EXPECT_TRUE(page.Applied.empty());
+    EXPECT_EQ(Control(u"DELAYTIME").Caption(), u"50 ms") << "the unit is back";
 }
 
 TEST_F(DelayOptionTest, WhileRecordingChangesStayInMemory)

@@ -5,12 +5,14 @@
 
 #include "common/ProfileImage.h"
 #include "platform/ui/MessagePump.h"
+#include "platform/ui/controls/Controls.h"
 #include "settings/assign/OptionPaneOwner.h"
 #include "settings/frame/DataFiles.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace q72::test {
@@ -21,7 +23,12 @@ public:
 
     PlugInState& State() override { return state; }
     DataFiles& Files() override { return files; }
-    void ApplyChange() override { Applied.push_back(*SelectedRecord()); }
+    // As the page does, a change shows the record in the panes again (Refresh).
+    void ApplyChange() override
+    {
+        Applied.push_back(*SelectedRecord());
+        if (Refresh) Refresh();
+    }
 
     std::vector<platform::Message> Received(platform::MessageId id)
     {
@@ -36,6 +43,16 @@ public:
     DataFiles files{std::filesystem::path(Q72_INSTALL_FOLDER)};
     // The selected record as each ApplyChange call found it.
     std::vector<KeyRecord> Applied;
+    std::function<void()> Refresh;
+    // What a click on a control of the page does.
+    std::function<void()> Clicked;
+
+protected:
+    void OnNotify(const ui::Notification& notification) override
+    {
+        RecordingTopLevel::OnNotify(notification);
+        if (notification.Code == ui::BN_CLICKED && Clicked) Clicked();
+    }
 };
 
 class OptionPaneTest : public ui::testing::HeadlessTest {

@@ -106,6 +106,20 @@ TEST_F(PlaybackOptionTest, FieldsStoreTheirEntriesClampedAndZeroRunsAsEntered)
     EXPECT_EQ(page.Applied[1].FixMacroDelay, 65535);
 }
 
+TEST_F(PlaybackOptionTest, AnEntryLeftForALoopButtonIsStoredWithIt)
+{
+    page.Refresh = [&] { pane.ShowRecord(Selected()); };
+    ClickControl(u"EDIT_DELAYTIME");
+    Type(u"250");
+    ClickControl(u"PLAYCONTINUTE");
+    KeyRecord expected = before;
+    expected.FixMacroDelay = 250;
+    expected.LoopType = 2;
+    EXPECT_TRUE(SameBytes(Selected(), expected)) << Selected().FixMacroDelay;
+    EXPECT_EQ(Control(u"EDIT_DELAYTIME").Caption(), u"250");
+    EXPECT_EQ(page.Applied.size(), 2u);
+}
+
 TEST_F(PlaybackOptionTest, ADisabledRunCountTakesNoEdit)
 {
     ClickControl(u"EDIT_DEFINEN");
