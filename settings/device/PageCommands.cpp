@@ -90,15 +90,22 @@ HardwarePlaybackAnswer ConfirmHardwarePlayback(DataFiles& files, std::u16string_
         notice.DoModal(owner);
         return HardwarePlaybackAnswer::FirmwareTooOld;
     }
+    return ConfirmUnlessSilenced(files, textSection, u"warn_4", RegistryValues::WarnHwPb, owner, store)
+               ? HardwarePlaybackAnswer::On
+               : HardwarePlaybackAnswer::Declined;
+}
+
+bool ConfirmUnlessSilenced(DataFiles& files, std::u16string_view textSection, std::u16string_view textKey,
+                           std::string_view valueName, platform::WindowHandle owner, platform::RegistryStore& store)
+{
+    // A missing or mistyped value asks as a non-zero one does.
     std::uint32_t ask = 1;
-    if (const auto key = platform::OpenKey(SettingsKey, store); !key || !key->ReadDword(RegistryValues::WarnHwPb, ask))
-        ask = 1;
-    if (ask == 0) return HardwarePlaybackAnswer::On;
+    if (const auto key = platform::OpenKey(SettingsKey, store); !key || !key->ReadDword(valueName, ask)) ask = 1;
+    if (ask == 0) return true;
     CwarnDlg2 question(files, store);
-    question.SetMessageText(files.LoadText(textSection, u"warn_4"));
-    question.SetValueName(RegistryValues::WarnHwPb);
-    return question.DoModal(owner) == WarnDialog::ResultCancel ? HardwarePlaybackAnswer::Declined
-                                                               : HardwarePlaybackAnswer::On;
+    question.SetMessageText(files.LoadText(textSection, textKey));
+    question.SetValueName(valueName);
+    return question.DoModal(owner) != WarnDialog::ResultCancel;
 }
 
 }  // namespace q72

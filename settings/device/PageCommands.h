@@ -44,6 +44,13 @@ bool WriteLightLevel(int level, platform::RegistryStore& store = platform::Regis
 // in use (the message may come from anywhere).
 bool TakeCurrentProfile(PageHost& host, platform::WParam index, platform::RegistryStore& store = platform::Registry());
 
+// Asks `textKey` of `textSection` with CwarnDlg2, whose "don't ask again" box is
+// stored under `valueName`, unless that value is stored as 0. True unless the
+// user cancelled.
+bool ConfirmUnlessSilenced(DataFiles& files, std::u16string_view textSection, std::u16string_view textKey,
+                           std::string_view valueName, platform::WindowHandle owner,
+                           platform::RegistryStore& store = platform::Registry());
+
 enum class HardwarePlaybackAnswer {
     On,              // the keyboard may play its stored profile: set HardwarePlayback 1
     FirmwareTooOld,  // "warn_3" was shown: the switch goes off, HardwarePlayback 0

@@ -2,6 +2,7 @@
 
 #include "common/RegistryNames.h"
 #include "common/Utf16.h"
+#include "platform/Environment.h"
 #include "settings/frame/DataPath.h"
 #include "settings/frame/InstallFolder.h"
 
@@ -29,6 +30,13 @@ void RememberFileDialogFolder(std::string_view valueName, const std::filesystem:
     auto key = platform::OpenKey(SettingsKey, store);
     if (!key) return;
     key->SetString(valueName, Utf8ToUtf16((chosenFile.parent_path() / "").string()));
+}
+
+std::filesystem::path ProgramFilesFolder()
+{
+    if (const auto folder = platform::GetEnvironmentVariable("PROGRAMFILES"); folder && !folder->empty())
+        return *folder;
+    return "/usr/bin";
 }
 
 }  // namespace q72

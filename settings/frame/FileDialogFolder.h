@@ -19,4 +19,9 @@ std::filesystem::path FileDialogFolder(std::string_view valueName, std::u16strin
 void RememberFileDialogFolder(std::string_view valueName, const std::filesystem::path& chosenFile,
                               platform::RegistryStore& store = platform::Registry());
 
+// The folder the launch-program dialog opens in: the folder programs are
+// installed in, from the ProgramFiles environment variable ($PROGRAMFILES here,
+// %ProgramFiles% on Windows); /usr/bin when it is not set or empty.
+std::filesystem::path ProgramFilesFolder();
+
 }  // namespace q72

@@ -1,5 +1,6 @@
 #include "settings/frame/plugin/PageFactory.h"
 
+#include "settings/assign/CAssignKeys.h"
 #include "settings/backlight/CBackLight.h"
 
 namespace q72 {
@@ -9,6 +10,7 @@ namespace q72 {
 std::unique_ptr<SettingsPage> CreateSettingsPage(PageKind kind, PageHost& host)
 {
     switch (kind) {
+    case PageKind::AssignKeys: return std::make_unique<CAssignKeys>(host);
     case PageKind::Backlight: return std::make_unique<CBackLight>(host);
     default: return nullptr;
     }
