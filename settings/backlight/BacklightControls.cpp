@@ -1,5 +1,7 @@
 #include "settings/backlight/BacklightControls.h"
 
+#include "settings/controls/SkinnedButton.h"
+
 #include <string>
 
 namespace q72 {
@@ -8,8 +10,6 @@ namespace {
 constexpr std::u16string_view Section = u"BACKLIGHT";
 // The device buttons sit where they sit on the Assign-keys page.
 constexpr std::u16string_view DeviceButtonSection = u"ASSIGNKEYS";
-
-enum class Look { Push, Toggle };
 
 std::u16string Numbered(std::u16string_view prefix, std::size_t number)
 {
@@ -23,25 +23,15 @@ public:
         : page_(page), files_(files), pictures_(pictures)
     {}
 
-    void Button(CBitmapBtn& button, std::u16string_view element, int id, Look look = Look::Push,
+    void Button(CBitmapBtn& button, std::u16string_view element, int id, ButtonLook look = ButtonLook::Push,
                 std::u16string_view section = Section)
     {
-        const SkinEntry entry = files_.LoadParsedSkinEntry(section, element);
-        if (!button.Create(page_, entry, id)) return;
-        if (look == Look::Toggle) {
-            // A toggle shows its released looks with the normal picture and its
-            // pressed one with the down picture; disabled, it takes the disable
-            // picture, so that a switch that cannot be used never looks on.
-            button.SetStateImages(pictures_[SkinState::Normal], pictures_[SkinState::Normal],
-                                  pictures_[SkinState::Down], pictures_[SkinState::Disable], entry);
-            button.SetToggleMode(true);
-        } else {
-            button.SetStateImages(pictures_, entry);
-        }
+        CreateSkinnedButton(button, page_, files_, pictures_, section, element, id, look);
     }
 
     template <std::size_t N>
-    void Numbered(std::array<CBitmapBtn, N>& buttons, std::u16string_view prefix, int firstId, Look look = Look::Push)
+    void Numbered(std::array<CBitmapBtn, N>& buttons, std::u16string_view prefix, int firstId,
+                  ButtonLook look = ButtonLook::Push)
     {
         for (std::size_t i = 0; i < N; ++i)
             Button(buttons[i], q72::Numbered(prefix, i + 1), firstId + static_cast<int>(i), look);
@@ -77,7 +67,7 @@ void BacklightControls::Build(ui::Widget& page, DataFiles& files, const SkinStat
     namespace id = backlight_control;
     Builder add(page, files, pictures);
     add.Numbered(Modes, u"BTN_M", id::FirstMode);
-    add.Numbered(Swatches, u"COLOR_", id::FirstSwatch, Look::Toggle);
+    add.Numbered(Swatches, u"COLOR_", id::FirstSwatch, ButtonLook::Toggle);
     add.Button(Ok, u"BTN_OK", id::Ok);
     add.Button(Undo, u"BTN_CANCEL", id::Undo);
     add.Button(TrueColour, u"BTN_TRUE", id::TrueColour);
@@ -101,9 +91,9 @@ void BacklightControls::Build(ui::Widget& page, DataFiles& files, const SkinStat
     for (CBitmapBtn* value : ColourValues()) value->SetCaption(u"0");
     add.Numbered(BrightnessSegments, u"BR_", id::FirstBrightnessSegment);
     add.Numbered(SpeedSegments, u"CY_", id::FirstSpeedSegment);
-    add.Button(HardwarePlayback, u"BTN_HWPLAYBACK", id::HardwarePlayback, Look::Toggle);
-    add.Button(PreviousDevice, u"BTN_PREDEVICE", id::PreviousDevice, Look::Push, DeviceButtonSection);
-    add.Button(NextDevice, u"BTN_NEXTDEVICE", id::NextDevice, Look::Push, DeviceButtonSection);
+    add.Button(HardwarePlayback, u"BTN_HWPLAYBACK", id::HardwarePlayback, ButtonLook::Toggle);
+    add.Button(PreviousDevice, u"BTN_PREDEVICE", id::PreviousDevice, ButtonLook::Push, DeviceButtonSection);
+    add.Button(NextDevice, u"BTN_NEXTDEVICE", id::NextDevice, ButtonLook::Push, DeviceButtonSection);
     add.Preview(Preview);
 }
 

@@ -27,6 +27,14 @@ bool PostToDeviceHost(platform::MessageId id, platform::WParam w, platform::LPar
     return deviceHost && platform::PostMessage(deviceHost, id, w, l);
 }
 
+bool SendToDeviceHost(platform::MessageId id, platform::WParam w, platform::LParam l)
+{
+    const platform::WindowHandle deviceHost = platform::FindWindowByName(DeviceHostWindowName);
+    if (!deviceHost) return false;
+    platform::SendMessage(deviceHost, id, w, l);
+    return true;
+}
+
 bool RelayThroughHostApplication(std::uint32_t code)
 {
     const platform::WindowHandle host = HostApplication();

@@ -17,6 +17,9 @@ namespace q72 {
 
 // Posts to the device host's window; false (nothing posted) when it does not run.
 bool PostToDeviceHost(platform::MessageId id, platform::WParam w = 0, platform::LParam l = 0);
+// Sends to the device host's window and returns once it handled the message;
+// false (nothing sent) when it does not run.
+bool SendToDeviceHost(platform::MessageId id, platform::WParam w = 0, platform::LParam l = 0);
 
 // A mode (241..243) or brightness (250..253) code reaches every page through
 // the host application: it is asked first (1801) and only when it answers 7

@@ -28,6 +28,48 @@ std::u16string UniqueCopyName(const ProfileDirectory& directory, std::u16string_
 // that there is room (fewer than MaximumProfiles).
 ProfileEntry& AppendProfileEntry(ProfileDirectory& directory, std::u16string_view name);
 
+// New: a profile named as NewProfileName names it, with the default lighting in every
+// mode and the default image written under its value name (skipped when the settings
+// key does not open). The caller has checked that there is room. Answers its index.
+std::uint32_t CreateProfile(ProfileDirectory& directory, std::u16string_view profileText,
+                            platform::RegistryStore& store = platform::Registry());
+
+// Copy: profile `source` (lighting and linked program included) after the profiles in
+// use, named by UniqueCopyName, unlocked, its image value name counted from the old
+// count; its stored image (zeros when missing) is written under the new name. The
+// directory is left for the caller's save, which keeps the one before for an undo.
+// The caller has checked that there is room and that `source` is in use. Answers the
+// copy's index.
+std::uint32_t CopyProfile(ProfileDirectory& directory, std::uint32_t source,
+                          platform::RegistryStore& store = platform::Registry());
+
+// Removes entry `index` by moving the later ones down (the vacated last slot keeps
+// its bytes, the removed profile's image stays stored so that an undo finds it).
+// `lastSavedRow` (−1 for none) follows: it becomes −1 when it was the removed row
+// and moves up with the rows below it. Nothing for an index not in use.
+void RemoveProfileEntry(ProfileDirectory& directory, std::uint32_t index, std::int32_t& lastSavedRow);
+
+// Reset: the default image for profile `index`, the default colour, no idle or effect
+// and the middle speed in its three modes (brightness rendering and effect kind stay),
+// no linked program, unlocked. The current profile's image is reset in memory only, for
+// the caller's save to store after it kept the old one for an undo; another profile's
+// is stored at once.
+void ResetProfile(SharedSettings& settings, std::uint32_t index, platform::RegistryStore& store = platform::Registry());
+
+// Locks profile `index` (unlocking every other) or unlocks it; false, changing
+// nothing, when it already was so or the index is not in use.
+bool SetProfileLock(ProfileDirectory& directory, std::uint32_t index, bool locked);
+
+// Some profile in use links this program (the file name, compared exactly).
+bool ProgramLinked(const ProfileDirectory& directory, std::u16string_view program);
+
+// The keyboard memory the image's fullest mode needs: per macro key 6 bytes, plus
+// 12 per event of a named basic function (0xC1..0xC8, 0xD0..0xD4), nothing for the
+// other function codes (0xC9..0xCF) and 3 per other event, up to its end marker.
+std::size_t OnboardSize(const ProfileImage& image);
+// The keyboard's memory for a stored profile: it fits below this many bytes.
+inline constexpr std::size_t OnboardCapacity = 4096;
+
 // Writes profile `index` (its lighting and its stored image) as a profile file and
 // remembers the folder of a file it wrote. An image that cannot be read is written as it was
 // read (zeros where nothing was). False when the file cannot be written.

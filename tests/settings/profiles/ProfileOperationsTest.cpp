@@ -50,6 +50,50 @@ TEST(ProfileNames, NewAndCopyTakeTheFirstFreeNumber)
     EXPECT_EQ(UniqueCopyName(*Named({u"N (1)"}), u"N (1)"), u"N (1) (1)");
 }
 
+TEST(ProfileValueNames, NewCountsFromTheNewCountAndCopyFromTheOldOne)
+{
+    struct Case {
+        std::vector<const char*> valueNames;
+        std::string afterNew;
+        std::string afterCopy;
+    };
+    const Case cases[] = {
+        {{"1", "2"}, "3", "3"},
+        {{"1", "3"}, "4", "2"},
+        {{"3", "4", "5"}, "6", "6"},
+    };
+    platform::MemoryRegistry registry;
+    platform::CreateKey(SettingsKey, registry);
+    for (const Case& c : cases) {
+        auto directory = Named(std::vector<std::u16string>(c.valueNames.size(), u"N"));
+        for (std::size_t i = 0; i < c.valueNames.size(); ++i)
+            WriteTextFieldUtf8(directory->Entries[i].ValueName, c.valueNames[i]);
+        auto copied = std::make_unique<ProfileDirectory>(*directory);
+        const std::uint32_t added = CreateProfile(*directory, u"T", registry);
+        EXPECT_EQ(ReadTextFieldUtf8(directory->Entries[added].ValueName), c.afterNew);
+        const std::uint32_t copy = CopyProfile(*copied, 0, registry);
+        EXPECT_EQ(ReadTextFieldUtf8(copied->Entries[copy].ValueName), c.afterCopy);
+    }
+}
+
+TEST(ProfileEntries, RemovingMovesTheLaterEntriesDownAndTheSavedRowWithThem)
+{
+    auto directory = Named({u"A", u"B", u"C", u"D"});
+    std::int32_t saved = 3;
+    RemoveProfileEntry(*directory, 1, saved);
+    EXPECT_EQ(directory->ProfileCount, 3u);
+    EXPECT_EQ(ReadTextField(directory->Entries[1].ProfileName), u"C");
+    EXPECT_EQ(ReadTextField(directory->Entries[3].ProfileName), u"D") << "the vacated slot keeps its bytes";
+    EXPECT_EQ(saved, 2);
+    RemoveProfileEntry(*directory, 2, saved);
+    EXPECT_EQ(saved, -1);
+    RemoveProfileEntry(*directory, 0, saved);
+    EXPECT_EQ(saved, -1);
+    RemoveProfileEntry(*directory, 5, saved);
+    EXPECT_EQ(directory->ProfileCount, 1u) << "a row not in use removes nothing";
+    EXPECT_EQ(ReadTextField(directory->Entries[0].ProfileName), u"C");
+}
+
 class ProfileFileOperations : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,279 @@
+#pragma once
+// The Manage-profile page made by the real page host inside a host window on the
+// headless display, driven by clicks and keys at the installed skin's coordinates.
+// The dialogs the page opens are answered by steps that run inside their modal
+// loops. Checks the registry, the messages that reach the device host, the host
+// application and the tray, and what the list shows.
+#include "settings/profiles/CManageProfile.h"
+
+#include "common/MessageCatalogue.h"
+#include "common/PlugInEntryPoints.h"
+#include "common/RegistryNames.h"
+#include "common/SettingsStore.h"
+#include "common/Utf16.h"
+#include "platform/Registry.h"
+#include "platform/VirtualKeys.h"
+#include "platform/test/MemoryRegistry.h"
+#include "platform/test/TestClock.h"
+#include "platform/ui/controls/FileDialog.h"
+#include "settings/controls/WarnDialog.h"
+#include "settings/frame/plugin/CPageInfo.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/settings/device/PeerWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace q72::test {
+
+// What a warning dialog showed before the test pressed one of its buttons.
+struct ShownWarning {
+    std::u16string Text;
+    std::string Button;
+};
+
+class ManageProfilePageTest : public ::testing::Test {
+protected:
+    // Where the page shows rows: the name column's middle, one row every 25 pixels
+    // from the list's top (44, 146) counted from the top row shown; the lock box in
+    // the lock column's middle.
+    static constexpr int NameX = 44 + 230 + 77;
+    static constexpr int LockX = 44 + 115;
+    ui::Point RowPoint(int row, int x = NameX) const
+    {
+        return {x, 146 + 25 * (row - page->Controls().List.TopIndex()) + 12};
+    }
+
+    ManageProfilePageTest()
+    {
+        auto display = std::make_unique<ui::HeadlessDisplay>(ui::Size{1000, 700});
+        screen = display.get();
+        ui::Display::SetCurrent(std::move(display));
+        platform::SetRegistry(&store);
+        platform::CreateKey(MachineSettingsKey, store)
+            ->SetString(RegistryValues::Path, Utf8ToUtf16(Q72_INSTALL_FOLDER));
+        LoadSettings(settings, u"Profile", store);
+        EXPECT_TRUE(script.Create());
+    }
+    ~ManageProfilePageTest() override
+    {
+        pageHost.reset();
+        hostWindow.Destroy();
+        platform::SetRegistry(nullptr);
+        ui::Display::SetCurrent(nullptr);
+    }
+
+    // Profiles named "Profile 1".."Profile n" with the images "1".."n", each image
+    // with its key 0 of mode 0 naming its profile so that the test can tell them apart.
+    void Seed(int count)
+    {
+        ProfileDirectory& directory = settings.Directory;
+        directory.ProfileCount = static_cast<std::uint32_t>(count);
+        auto image = std::make_unique<ProfileImage>();
+        auto key = platform::OpenKey(SettingsKey, store);
+        for (int i = 0; i < count; ++i) {
+            ProfileEntry& entry = directory.Entries[i];
+            entry = ProfileEntry{};
+            WriteTextFieldUtf8(entry.ProfileName, "Profile " + std::to_string(i + 1));
+            WriteTextFieldUtf8(entry.ValueName, std::to_string(i + 1));
+            for (auto& lighting : entry.ModeLighting) lighting = DefaultModeLighting();
+            CreateDefaultImage(*image);
+            WriteTextFieldUtf8(image->Records[0][0].MacroName, "keys of " + std::to_string(i + 1));
+            WriteImage(*key, entry, *image);
+        }
+        LoadProfileImage(settings, store);
+    }
+    void Name(int index, std::string_view name)
+    {
+        WriteTextFieldUtf8(settings.Directory.Entries[index].ProfileName, name);
+    }
+
+    // Stores the seeded settings, starts the page host in the host window and shows the page.
+    CManageProfile& Open()
+    {
+        EXPECT_TRUE(SaveSettings(settings, store));
+        EXPECT_TRUE(hostWindow.CreateTopLevel({0, 0, 884, 609}, "", "TestHost", ui::SurfaceKind::Normal, {}, true));
+        PageHostServices services;
+        services.Store = &store;
+        services.CreatePage = [](PageKind kind, PageHost& host) -> std::unique_ptr<SettingsPage> {
+            if (kind != PageKind::ManageProfile) return nullptr;
+            return std::make_unique<CManageProfile>(host);
+        };
+        pageHost = std::make_unique<CPageInfo>(state, services);
+        EXPECT_TRUE(pageHost->Initialise(hostWindow.Handle()));
+        pageHost->ProcessFunction(plugin_command::ShowPage, static_cast<std::int32_t>(PageKind::ManageProfile), 0);
+        Settle();
+        page = dynamic_cast<CManageProfile*>(pageHost->Page(PageKind::ManageProfile));
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    void Connect(bool present = true)
+    {
+        pageHost->ProcessFunction(message::DevicePresence, present ? 1 : 0, static_cast<std::int32_t>(PresenceTag));
+        Settle();
+    }
+
+    void Settle()
+    {
+        ui::PumpMessages();
+        DeliverPosted();
+        hostWindow.Paint();
+    }
+    // Runs the steps queued for the dialogs the next input opens, inside their loops.
+    void RunDialogs()
+    {
+        script.Start();
+        Settle();
+        EXPECT_TRUE(script.Finished()) << "a dialog the test expected did not open";
+        stepsTaken = script.Steps.size();
+    }
+
+    SkinEntry Entry(std::u16string_view element, std::u16string_view section = u"MANAGEPROFILE")
+    {
+        return files.LoadParsedSkinEntry(section, element);
+    }
+    // Input at a page point, in the page's (the skin's) coordinates.
+    void ClickAt(ui::Point point)
+    {
+        screen->Click(page->ClientToScreen(point));
+        RunDialogs();
+    }
+    void Click(std::u16string_view element, std::u16string_view section = u"MANAGEPROFILE")
+    {
+        const ui::Rect r = Entry(element, section).Rectangle();
+        ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void ClickRow(int row) { ClickAt(RowPoint(row)); }
+    void ClickLock(int row) { ClickAt(RowPoint(row, LockX)); }
+    void RightClickRow(int row)
+    {
+        screen->RightClick(page->ClientToScreen(RowPoint(row)));
+        Settle();
+    }
+    // A menu row: the menu opens at the pointer, one row every 29 pixels.
+    void ChooseMenuRow(int menuRow)
+    {
+        CBmpMenu* menu = page->ProfileMenu();
+        ASSERT_NE(menu, nullptr) << "no profile menu is open";
+        const CBitmapBtn* row = menu->Rows().Row(menuRow);
+        ASSERT_NE(row, nullptr);
+        const ui::Rect r = row->WindowRect();
+        screen->Click(row->ClientToScreen({r.Width() / 2, r.Height() / 2}));
+        // The menu posts its choice behind the script's first turn: that turn waits.
+        script.Steps.insert(script.Steps.begin() + static_cast<std::ptrdiff_t>(stepsTaken), [] {});
+        RunDialogs();
+    }
+    void MenuCommand(int profileRow, CManageProfile::MenuCommand command)
+    {
+        RightClickRow(profileRow);
+        ChooseMenuRow(command - CManageProfile::RenameCommand);
+    }
+    void DoubleClickName(int row)
+    {
+        screen->DoubleClick(page->ClientToScreen(RowPoint(row)));
+        Settle();
+    }
+
+    // The next warning dialog is answered with its button; what it showed lands in `shown`.
+    void AnswerWarning(std::u16string_view button, ShownWarning* shown = nullptr)
+    {
+        script.Steps.push_back([this, button = std::u16string(button), shown] {
+            auto* dialog = dynamic_cast<WarnDialog*>(ui::Widget::FromHandle(platform::FindWindowByName("Warning")));
+            ASSERT_NE(dialog, nullptr) << "no warning is open";
+            ASSERT_NE(dialog->Button(button), nullptr);
+            if (shown) *shown = {dialog->MessageText(), Utf16ToUtf8(button)};
+            const ui::Rect r = dialog->Button(button)->WindowRect();
+            screen->Click(dialog->Button(button)->ClientToScreen({r.Width() / 2, r.Height() / 2}));
+        });
+    }
+    // The next file dialog takes this file (a full path), or is cancelled with an empty one.
+    void ChooseFile(const std::filesystem::path& file)
+    {
+        script.Steps.push_back([this, file] {
+            auto* dialog =
+                dynamic_cast<ui::FileDialog*>(ui::Widget::FromHandle(platform::FindWindowByClass("FileDialog")));
+            ASSERT_NE(dialog, nullptr) << "no file dialog is open";
+            if (file.empty()) {
+                screen->TypeKey(platform::VK_ESCAPE);
+                return;
+            }
+            dialog->NameField().SetText(Utf8ToUtf16(file.string()));
+            screen->TypeKey(platform::VK_RETURN, u"\r");
+        });
+    }
+    // The next plain message box is closed with Enter; `shown` tells it was there.
+    void CloseMessageBox(bool* shown)
+    {
+        script.Steps.push_back([this, shown] {
+            *shown = static_cast<bool>(platform::FindWindowByClass("MessageBox"));
+            screen->TypeKey(platform::VK_RETURN, u"\r");
+        });
+    }
+
+    ProfileDirectory StoredDirectory()
+    {
+        auto directory = std::make_unique<ProfileDirectory>();
+        ReadDirectory(*platform::OpenKey(SettingsKey, store), *directory);
+        return *directory;
+    }
+    std::vector<std::string> StoredNames()
+    {
+        const ProfileDirectory directory = StoredDirectory();
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < ProfilesInUse(directory); ++i)
+            names.push_back(ReadTextFieldUtf8(directory.Entries[i].ProfileName));
+        return names;
+    }
+    std::vector<std::string> ShownNames()
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < page->Controls().List.ItemCount(); ++row)
+            names.push_back(Utf16ToUtf8(page->Controls().List.ItemText(row, 1)));
+        return names;
+    }
+    std::uint32_t StoredDword(std::string_view name, std::string_view key = SettingsKey)
+    {
+        std::uint32_t value = 0xDEAD;
+        platform::OpenKey(key, store)->ReadDword(name, value);
+        return value;
+    }
+    // The stored image's tag of the profile whose value name is given.
+    std::string StoredTag(std::string_view valueName)
+    {
+        ProfileEntry entry{};
+        WriteTextFieldUtf8(entry.ValueName, valueName);
+        auto image = std::make_unique<ProfileImage>();
+        ReadImage(*platform::OpenKey(SettingsKey, store), entry, *image);
+        return ReadTextFieldUtf8(image->Records[0][0].MacroName);
+    }
+    std::vector<PeerMessage> Reloads() const { return deviceHost.Only(message::ReloadSettings); }
+    void Forget()
+    {
+        deviceHost.Received.clear();
+        hostApplication.Received.clear();
+    }
+
+    platform::TestClock clock{0};
+    platform::ScopedClock useClock{clock};
+    ui::HeadlessDisplay* screen = nullptr;
+    platform::MemoryRegistry store;
+    DataFiles files{Q72_INSTALL_FOLDER};
+    SharedSettings settings;
+    PlugInState state;
+    DeviceHostPeer deviceHost;
+    HostApplicationPeer hostApplication;
+    ui::testing::RecordingTopLevel hostWindow;
+    // The script's steps run in order once each; those before this one have run.
+    ui::testing::Script script;
+    std::size_t stepsTaken = 0;
+    std::unique_ptr<CPageInfo> pageHost;
+    CManageProfile* page = nullptr;
+};
+
+}  // namespace q72::test
