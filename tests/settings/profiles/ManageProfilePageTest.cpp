@@ -47,6 +47,23 @@ TEST_F(ManageProfilePageTest, TheListShowsEveryProfileWithItsLockProgramAndTheMa
     EXPECT_FALSE(page->Controls().SaveToDevice.IsEnabled()) << "no keyboard";
     EXPECT_FALSE(page->Controls().HardwarePlayback.IsEnabled());
     EXPECT_TRUE(page->Controls().Tray.IsPressed()) << "DisableTray missing counts as on";
+
+    // On the screen: the selected row's name on white, the stored row's on its blue,
+    // another row's on black.
+    const auto countIn = [&](int row, ui::Colour colour) {
+        const ui::Point offset = page->OffsetInTopLevel();
+        const ui::Point at = RowPoint(row);
+        int found = 0;
+        for (int x = at.x - 70; x < at.x + 70; ++x)
+            for (int y = at.y - 8; y <= at.y + 8; ++y)
+                found += hostWindow.BackBuffer().ColourAt(offset.x + x, offset.y + y) == colour ? 1 : 0;
+        return found;
+    };
+    constexpr ui::Colour StoredRowBlue = ui::Colour::Rgb(36, 152, 191);
+    EXPECT_GT(countIn(2, ui::colours::White), 500);
+    EXPECT_GT(countIn(1, StoredRowBlue), 100);
+    EXPECT_EQ(countIn(0, StoredRowBlue), 0);
+    EXPECT_GT(countIn(0, ui::colours::Black), 500);
 }
 
 TEST_F(ManageProfilePageTest, AClickOnARowMakesItCurrentWithoutAnUndoStep)
