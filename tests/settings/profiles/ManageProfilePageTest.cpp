@@ -173,6 +173,7 @@ TEST_F(ManageProfilePageTest, UndoOfNewRemovesTheProfile)
 }
 
 struct DeleteCase {
+    const char* Name;
     int Count;
     int Current;
     std::int32_t SavedBefore;
@@ -215,13 +216,14 @@ TEST_P(DeleteTest, DeleteRemovesTheCurrentProfileAndMovesTheMarks)
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteTest,
                          ::testing::Values(
                              // The last row of three: row 1 becomes current; the saved row above stays.
-                             DeleteCase{3, 2, 0, {"Profile 1", "Profile 2"}, 1, 0},
+                             DeleteCase{"LastOfThree", 3, 2, 0, {"Profile 1", "Profile 2"}, 1, 0},
                              // Row 0 of three: index 0 (the former row 1) is current; the saved row moves up.
-                             DeleteCase{3, 0, 2, {"Profile 2", "Profile 3"}, 0, 1},
+                             DeleteCase{"FirstOfThree", 3, 0, 2, {"Profile 2", "Profile 3"}, 0, 1},
                              // The saved row itself loses its mark.
-                             DeleteCase{3, 1, 1, {"Profile 1", "Profile 3"}, 1, -1},
+                             DeleteCase{"TheStoredOne", 3, 1, 1, {"Profile 1", "Profile 3"}, 1, -1},
                              // Nothing saved yet (no value): nothing is marked or written.
-                             DeleteCase{2, 1, -2, {"Profile 1"}, 0, -1}));
+                             DeleteCase{"NothingStored", 2, 1, -2, {"Profile 1"}, 0, -1}),
+                         [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ManageProfilePageTest, DeleteAsksUnlessToldNotToAndKeepsTheLastProfile)
 {
