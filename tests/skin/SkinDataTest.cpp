@@ -157,7 +157,7 @@ TEST(StringXml, HoldsEveryTextThePagesAskFor)
         {"InfoDlg", {"Software", "USB", "VID", "PID", "Manufacturer", "Product", "ProductName", "Firmware", "Windows"}},
         {"Link", {"SOFTWARE_LINK"}},
         {"MyFileDialog", {"warn_1", "warn_2"}},
-        {"ProfilePreview", {"warn_1"}},
+        {"ProfilePreview", {"warn_1", "warn_2"}},
     };
     for (const auto& [section, keys] : texts)
         for (const auto& key : keys) EXPECT_FALSE(Look(TextDocument(), section, key).empty()) << section << "/" << key;
