@@ -20,6 +20,8 @@
 #include "settings/controls/CwarnDlg5.h"
 #include "settings/device/PageCommands.h"
 #include "settings/frame/FileDialogFolder.h"
+#include "settings/profiles/CProfilePreview.h"
+#include "settings/profiles/CRenameProfile.h"
 #include "settings/profiles/ProfileOperations.h"
 
 #include <memory>
@@ -436,7 +438,8 @@ ui::LResult CManageProfile::OnMessage(ui::MessageId message, ui::WParam w, ui::L
 {
     switch (message) {
     case MenuChosenMessage:
-        OnMenuCommand(static_cast<std::uint16_t>((static_cast<std::uint64_t>(l) >> 16) & 0xFFFF));
+        OnMenuCommand(static_cast<std::uint16_t>((static_cast<std::uint64_t>(l) >> 16) & 0xFFFF),
+                      static_cast<std::uint16_t>(static_cast<std::uint64_t>(l) & 0xFFFF));
         break;
     case ProfileChangedMessage: SelectByIndex(w, l); break;
     case CXListCtrl::CellEditedMessage: NameEdited(w); break;
@@ -540,7 +543,7 @@ void CManageProfile::CloseProfileMenu()
     closing->CloseMenu();
 }
 
-void CManageProfile::OnMenuCommand(std::uint16_t command)
+void CManageProfile::OnMenuCommand(std::uint16_t command, std::uint16_t subItem)
 {
     const int row = menu_ ? menuRow_ : -1;
     CloseProfileMenu();
@@ -548,6 +551,8 @@ void CManageProfile::OnMenuCommand(std::uint16_t command)
     if (row < 0 || static_cast<std::uint32_t>(row) >= ProfileCount()) return;
     const auto r = static_cast<std::uint32_t>(row);
     switch (command) {
+    case RenameCommand: RenameProfile(r); break;
+    case PreviewCommand: PreviewProfile(r, subItem); break;
     case CopyCommand: CopyProfile(r); break;
     case LinkProgramCommand: LinkProgram(r); break;
     case ClearProgramCommand: ClearProgram(r); break;
@@ -555,6 +560,29 @@ void CManageProfile::OnMenuCommand(std::uint16_t command)
     case ResetCommand: ResetProfile(r); break;
     default: break;
     }
+}
+
+void CManageProfile::RenameProfile(std::uint32_t row)
+{
+    ProfileDirectory& directory = Host().State().Settings.Directory;
+    CRenameProfile dialog(Host().Files(), ReadTextField(directory.Entries[row].ProfileName));
+    if (dialog.DoModal(Owner()) != CRenameProfile::ResultOk) return;
+    // The list may have changed while the dialog was open.
+    if (row >= ProfileCount()) return;
+    if (ProfileNameTaken(directory, row, dialog.Name()))
+        ShowNotice(u"warn_6");
+    else
+        WriteTextField(directory.Entries[row].ProfileName, dialog.Name());
+    Save();
+    RefreshControls(RebuildList::Yes);
+    TellDeviceHost(1);
+}
+
+void CManageProfile::PreviewProfile(std::uint32_t row, std::uint16_t subItem)
+{
+    // The main item itself chooses no mode.
+    if (subItem < FirstPreviewMode || subItem >= FirstPreviewMode + PreviewModes) return;
+    CProfilePreview(Host().Files(), Host().State().Settings, row, subItem - FirstPreviewMode).DoModal(Owner());
 }
 
 void CManageProfile::CopyProfile(std::uint32_t row)
@@ -626,10 +654,7 @@ void CManageProfile::NameEdited(ui::WParam row)
     SharedSettings& settings = Host().State().Settings;
     ProfileEntry& entry = settings.Directory.Entries[index];
     const std::u16string name = controls_.List.ItemText(static_cast<int>(index), 1);
-    bool taken = false;
-    for (std::uint32_t other = 0; other < ProfileCount(); ++other)
-        taken = taken || (other != index && ReadTextField(settings.Directory.Entries[other].ProfileName) == name);
-    if (taken) {
+    if (ProfileNameTaken(settings.Directory, index, name)) {
         controls_.List.SetCellText(static_cast<int>(index), 1, ReadTextField(entry.ProfileName));
         ShowNotice(u"warn_6");
     } else {

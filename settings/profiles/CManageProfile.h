@@ -16,8 +16,8 @@ namespace q72 {
 // with the current one selected and the one last stored in the keyboard marked. Its
 // buttons make, delete, import and export profiles, store the selected one in the
 // keyboard and switch hardware playback, the on-screen display and the tray icon; a
-// right click on a row opens the profile menu (copy, link or clear a program, lock,
-// reset), a double click on a name renames it in place. Every change is saved at once
+// right click on a row opens the profile menu (rename, preview, copy, link or clear a
+// program, lock, reset), a double click on a name renames it in place. Every change is saved at once
 // through the page host (with its one-step undo) and the device host is told to
 // reload: sent, so that it has the new settings before the page goes on.
 //
@@ -101,7 +101,9 @@ private:
 
     void OpenProfileMenu(std::uint32_t row);
     void CloseProfileMenu();
-    void OnMenuCommand(std::uint16_t command);
+    void OnMenuCommand(std::uint16_t command, std::uint16_t subItem);
+    void RenameProfile(std::uint32_t row);
+    void PreviewProfile(std::uint32_t row, std::uint16_t subItem);
     void CopyProfile(std::uint32_t row);
     void LinkProgram(std::uint32_t row);
     void ClearProgram(std::uint32_t row);

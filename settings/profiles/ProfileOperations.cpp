@@ -133,6 +133,14 @@ bool SetProfileLock(ProfileDirectory& directory, std::uint32_t index, bool locke
     return true;
 }
 
+bool ProfileNameTaken(const ProfileDirectory& directory, std::uint32_t index, std::u16string_view name)
+{
+    for (std::size_t other = 0; other < ProfilesInUse(directory); ++other) {
+        if (other != index && ReadTextField(directory.Entries[other].ProfileName) == name) return true;
+    }
+    return false;
+}
+
 bool ProgramLinked(const ProfileDirectory& directory, std::u16string_view program)
 {
     for (std::size_t index = 0; index < ProfilesInUse(directory); ++index) {

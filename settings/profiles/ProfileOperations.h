@@ -60,6 +60,9 @@ void ResetProfile(SharedSettings& settings, std::uint32_t index, platform::Regis
 // nothing, when it already was so or the index is not in use.
 bool SetProfileLock(ProfileDirectory& directory, std::uint32_t index, bool locked);
 
+// A profile in use other than `index` has this name (compared exactly).
+bool ProfileNameTaken(const ProfileDirectory& directory, std::uint32_t index, std::u16string_view name);
+
 // Some profile in use links this program (the file name, compared exactly).
 bool ProgramLinked(const ProfileDirectory& directory, std::u16string_view program);
 
