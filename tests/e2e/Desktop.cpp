@@ -130,7 +130,8 @@ std::string Desktop::InstalledProgram(std::string_view name)
 std::optional<ui::Rect> Desktop::WindowArea(std::string_view title)
 {
     const auto report = Run("/usr/bin/xwininfo", {"-display", xvfb_->Name(), "-name", std::string(title)});
-    if (!report) return std::nullopt;
+    // A window that is not mapped yet has no place on the screen that a click could reach.
+    if (!report || report->find("Map State: IsViewable") == std::string::npos) return std::nullopt;
     const auto x = Coordinate(*report, "Absolute upper-left X:");
     const auto y = Coordinate(*report, "Absolute upper-left Y:");
     const auto width = Coordinate(*report, "Width:");
