@@ -88,7 +88,11 @@ public:
     // summary of another assignment.
     const std::vector<EventRow>& EventRows() const { return eventRows_; }
     int EventCursor() const { return eventCursor_; }
-    bool IsDeviceMissingShown() const { return deviceMissing_ != nullptr; }
+    // The device-missing warning is on the screen (its Cancel closes it without a word).
+    bool IsDeviceMissingShown() const
+    {
+        return deviceMissing_ && deviceMissing_->IsCreated() && deviceMissing_->IsVisible();
+    }
     CwarnDlg4* DeviceMissingWarning() const { return deviceMissing_.get(); }
     CBmpMenu* PopupMenu() const { return popupMenu_.get(); }
     CProfileMenu* ProfileMenu() const { return profileMenu_.get(); }

@@ -288,6 +288,15 @@ protected:
         return playing;
     }
 
+    void ClickWarning(std::u16string_view element)
+    {
+        CBitmapBtn* button = page->DeviceMissingWarning()->Button(element);
+        ASSERT_NE(button, nullptr);
+        const ui::Rect r = button->WindowRect();
+        screen->Click(button->ClientToScreen({r.Width() / 2, r.Height() / 2}));
+        Settle();
+    }
+
     platform::TestClock clock{0};
     platform::ScopedClock useClock{clock};
 };
@@ -363,18 +372,24 @@ TEST_F(AssignKeysTimersTest, AKeyboardAbsentForFiveSecondsIsWarnedOfUntilItComes
     Advance(std::chrono::milliseconds(10000));
     EXPECT_FALSE(page->IsDeviceMissingShown());
 
+    // Cancel closes it and hands nothing back.
+    Plug(false);
+    Advance(std::chrono::milliseconds(5000));
+    ASSERT_TRUE(page->IsDeviceMissingShown());
+    Forget();
+    ClickWarning(u"BTN_CANCEL");
+    EXPECT_FALSE(page->IsDeviceMissingShown());
+    EXPECT_TRUE(HostCommands().empty());
+
     // OK saves and hands control back to the host application.
+    Plug(true);
     Plug(false);
     Advance(std::chrono::milliseconds(5000));
     ASSERT_TRUE(page->IsDeviceMissingShown());
     Forget();
     const std::uint8_t marker[] = {1, 2, 3};
     platform::OpenKey(SettingsKey, store)->SetBinary(RegistryValues::PreConfig, marker);
-    CBitmapBtn* ok = page->DeviceMissingWarning()->Button(u"BTN_OK");
-    ASSERT_NE(ok, nullptr);
-    const ui::Rect r = ok->WindowRect();
-    screen->Click(ok->ClientToScreen({r.Width() / 2, r.Height() / 2}));
-    Settle();
+    ClickWarning(u"BTN_OK");
     EXPECT_FALSE(page->IsDeviceMissingShown());
     EXPECT_EQ(HostCommands(), std::vector<platform::WParam>{host_message::CloseCommand});
     EXPECT_EQ(platform::OpenKey(SettingsKey, store)->Query(RegistryValues::PreConfig)->Data.size(),
