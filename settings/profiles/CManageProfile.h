@@ -17,9 +17,9 @@ namespace q72 {
 // buttons make, delete, import and export profiles, store the selected one in the
 // keyboard and switch hardware playback, the on-screen display and the tray icon; a
 // right click on a row opens the profile menu (rename, preview, copy, link or clear a
-// program, lock, reset), a double click on a name renames it in place. Every change is saved at once
-// through the page host (with its one-step undo) and the device host is told to
-// reload: sent, so that it has the new settings before the page goes on.
+// program, lock, reset), a double click on a name renames it in place. Every change is
+// saved at once through the page host (with its one-step undo) and the device host is
+// told to reload: sent, so that it has the new settings before the page goes on.
 //
 // Besides the page host's calls it takes the messages of SettingsPage.h 1282 and
 // 2055, its list's messages (CXListCtrl.h) and its profile menu's choice (1281).
