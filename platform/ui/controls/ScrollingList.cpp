@@ -63,9 +63,11 @@ void ScrollingList::UpdateScrollBar()
     bar_.Move({client.right - ScrollBar::Thickness, 0, client.right, client.bottom});
     // Decide with the bar hidden: rows that fit without it need no bar.
     bar_.Show(false);
+    // Counting stops once the rows overflow: a long list costs no more than a short one.
+    const int height = ListArea().Height();
     int total = 0;
-    for (int row = 0; row < RowCount(); ++row) total += RowHeight(row);
-    const bool needed = total > ListArea().Height();
+    for (int row = 0; row < RowCount() && total <= height; ++row) total += RowHeight(row);
+    const bool needed = total > height;
     bar_.Show(needed);
     bar_.SetRange(0, std::max(0, RowCount() - 1), std::max(1, RowCount() - MaxTopIndex()));
     SetTopIndex(top_);
