@@ -5,8 +5,10 @@
 #include "common/SettingsStore.h"
 #include "common/Utf16.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace q72 {
@@ -15,23 +17,48 @@ namespace {
 using platform::RegistryType;
 using platform::RegistryWrite;
 
-// The stored directory, active profile and its image, copied as they are into
-// the undo values. A stored value that is missing is not copied.
-void CopyStoredIntoUndo(platform::RegistryKey& key)
+// The stored directory, active profile and its image as they are, kept for the
+// undo values. A stored value that is missing is not kept.
+struct StoredForUndo {
+    std::optional<platform::RegistryValue> Directory;
+    std::optional<std::array<std::uint8_t, 4>> Profile;
+    std::optional<platform::RegistryValue> Image;
+
+    // The undo values' writes; they go in the same batch as the new settings, so
+    // that the undo and the settings it undoes reach the disk together.
+    void AppendWrites(std::vector<RegistryWrite>& writes) const
+    {
+        if (Directory) writes.push_back({RegistryValues::PreConfig, RegistryType::Binary, Directory->Data});
+        if (Profile) writes.push_back({RegistryValues::OldProfile, RegistryType::Dword, *Profile});
+        if (Image) writes.push_back({RegistryValues::PreGKeyInfo, RegistryType::Binary, Image->Data});
+    }
+};
+
+StoredForUndo ReadStoredForUndo(platform::RegistryKey& key)
 {
-    const auto directoryBytes = key.Query(RegistryValues::Config);
-    if (directoryBytes) key.SetBinary(RegistryValues::PreConfig, directoryBytes->Data);
+    StoredForUndo stored;
+    stored.Directory = key.Query(RegistryValues::Config);
 
     std::uint32_t profile = 0;
-    if (!key.ReadDword(RegistryValues::CurrentProfile, profile)) return;
-    key.SetDword(RegistryValues::OldProfile, profile);
-    if (profile >= ProfileEntryCapacity || !directoryBytes) return;
+    if (!key.ReadDword(RegistryValues::CurrentProfile, profile)) return stored;
+    stored.Profile = platform::DwordValueBytes(profile);
+    if (profile >= ProfileEntryCapacity || !stored.Directory) return stored;
 
-    auto stored = std::make_unique<ProfileDirectory>();
-    CopyFromBytes(directoryBytes->Data, *stored);
-    const auto imageName = ImageValueName(stored->Entries[profile]);
-    if (!imageName) return;
-    if (auto image = key.Query(*imageName)) key.SetBinary(RegistryValues::PreGKeyInfo, image->Data);
+    auto directory = std::make_unique<ProfileDirectory>();
+    CopyFromBytes(stored.Directory->Data, *directory);
+    if (const auto imageName = ImageValueName(directory->Entries[profile])) stored.Image = key.Query(*imageName);
+    return stored;
+}
+
+// Drops the writes whose value already holds those bytes: a save then costs the
+// disk only what changed (the image and the directory are hundreds of kilobytes
+// each, and every write is synced).
+void DropUnchanged(platform::RegistryKey& key, std::vector<RegistryWrite>& writes)
+{
+    std::erase_if(writes, [&](const RegistryWrite& write) {
+        const auto stored = key.Query(write.Name);
+        return stored && stored->Type == write.Type && std::ranges::equal(stored->Data, write.Data);
+    });
 }
 
 bool SomeNameDiffers(const ProfileDirectory& before, const ProfileDirectory& after)
@@ -81,7 +108,7 @@ bool SaveSettings(const SharedSettings& settings, platform::RegistryStore& store
 {
     auto key = platform::OpenKey(SettingsKey, store);
     if (!key) return false;
-    CopyStoredIntoUndo(*key);
+    const StoredForUndo undo = ReadStoredForUndo(*key);
 
     const auto profile = platform::DwordValueBytes(settings.CurrentProfile);
     const auto mode = platform::DwordValueBytes(settings.CurrentMode);
@@ -93,7 +120,9 @@ bool SaveSettings(const SharedSettings& settings, platform::RegistryStore& store
     std::optional<std::string> imageName;
     if (settings.CurrentProfile < ProfileEntryCapacity) imageName = ImageValueName(settings.CurrentEntry());
     if (imageName) writes.push_back({*imageName, RegistryType::Binary, BytesOf(settings.Image)});
-    return key->SetValues(writes);
+    undo.AppendWrites(writes);
+    DropUnchanged(*key, writes);
+    return writes.empty() || key->SetValues(writes);
 }
 
 std::uint32_t UndoLastSave(SharedSettings& settings, platform::RegistryStore& store)

@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace q72 {
 namespace {
@@ -99,6 +101,69 @@ TEST_F(SharedSettingsTest, SaveKeepsTheStoredStateAsUndoAndUndoBringsItBack)
     EXPECT_EQ(settings->CurrentProfile, 0u);
     EXPECT_EQ(settings->Image.Records[0][1].ButtonID, 1);
     EXPECT_EQ(settings->Image.Records[0][0].ButtonFunction, 0);
+}
+
+// A store that keeps the names of the values written to it.
+class WriteRecordingRegistry final : public platform::RegistryStore {
+public:
+    std::vector<std::string> Written;
+
+    bool KeyExists(const platform::RegistryKeyPath& key) override { return store_.KeyExists(key); }
+    bool CreateKey(const platform::RegistryKeyPath& key) override { return store_.CreateKey(key); }
+    std::optional<platform::RegistryValue> QueryValue(const platform::RegistryKeyPath& key,
+                                                      std::string_view name) override
+    {
+        return store_.QueryValue(key, name);
+    }
+    bool SetValue(const platform::RegistryKeyPath& key, std::string_view name, RegistryType type,
+                  std::span<const std::uint8_t> data) override
+    {
+        Written.emplace_back(name);
+        return store_.SetValue(key, name, type, data);
+    }
+    bool DeleteValue(const platform::RegistryKeyPath& key, std::string_view name) override
+    {
+        return store_.DeleteValue(key, name);
+    }
+    bool DeleteKey(const platform::RegistryKeyPath& key) override { return store_.DeleteKey(key); }
+    std::vector<std::string> ValueNames(const platform::RegistryKeyPath& key) override { return store_.ValueNames(key); }
+    std::vector<std::string> SubkeyNames(const platform::RegistryKeyPath& key) override
+    {
+        return store_.SubkeyNames(key);
+    }
+
+private:
+    platform::MemoryRegistry store_;
+};
+
+TEST(SharedSettingsSave, WritesOnlyTheValuesThatChangeAndUndoStillBringsBackTheStateBefore)
+{
+    WriteRecordingRegistry store;
+    auto settings = std::make_unique<SharedSettings>();
+    ASSERT_TRUE(LoadSettings(*settings, u"P", store));
+
+    // A lighting change: the directory changes, the profile's image does not.
+    store.Written.clear();
+    settings->Directory.Entries[0].ModeLighting[0].color = 0x123456;
+    ASSERT_TRUE(SaveSettings(*settings, store));
+    EXPECT_EQ(store.Written, std::vector<std::string>{std::string(RegistryValues::Config)});
+
+    // A key change: the image and the undo copy of the directory before the lighting change.
+    store.Written.clear();
+    settings->Image.Records[0][0].ButtonFunction = 0x31;
+    ASSERT_TRUE(SaveSettings(*settings, store));
+    EXPECT_EQ(store.Written, (std::vector<std::string>{"1", std::string(RegistryValues::PreConfig)}));
+
+    UndoLastSave(*settings, store);
+    EXPECT_EQ(settings->Image.Records[0][0].ButtonFunction, 0);
+    EXPECT_EQ(settings->Directory.Entries[0].ModeLighting[0].color, 0x123456);
+
+    // Once the stored state and its undo copy are both the state saved, saving it writes nothing.
+    ASSERT_TRUE(SaveSettings(*settings, store));
+    ASSERT_TRUE(SaveSettings(*settings, store));
+    store.Written.clear();
+    ASSERT_TRUE(SaveSettings(*settings, store));
+    EXPECT_TRUE(store.Written.empty());
 }
 
 TEST_F(SharedSettingsTest, UndoReportsARenameOnlyWhenTheCountIsUnchanged)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <regex>
 
 namespace q72::test {
@@ -90,6 +92,47 @@ TEST_F(Journeys, BacklightColourAndPulseReachTheKeyboardAndModeKeysMoveThePage)
         const auto now = CaptureScreen(DisplayName());
         return now && !SameArea(*before, *now, *m1) && !SameArea(*before, *now, *m2);
     })) << "M1 lets go of its checked look and M2 takes it";
+}
+
+TEST_F(Journeys, UnpluggingAndPluggingTheKeyboardWithThePagesOpenLosesNothing)
+{
+    ASSERT_TRUE(OpenSettings());
+    Click(*OnHostWindow(u"TAB_BACKLIGHT"));
+    const auto playback = PageArea(u"BACKLIGHT", u"BTN_HWPLAYBACK");
+    const auto swatch = OnPage(u"BACKLIGHT", u"COLOR_5");
+    ASSERT_TRUE(playback && swatch);
+    std::optional<ui::Bitmap> present;
+    ASSERT_TRUE(Eventually([&] { return (present = CaptureScreen(DisplayName())).has_value(); }));
+    const ProfileDirectory before = StoredDirectory();
+
+    // Unplugged: the tray's keyboard turns grey and the page's hardware-playback
+    // switch, which needs the keyboard, stops being available.
+    ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"unplug"}), 0);
+    EXPECT_TRUE(Eventually([&] {
+        const auto now = CaptureScreen(DisplayName());
+        return now && !SameArea(*present, *now, *playback) && !TrayShowsKeyboardInUse();
+    })) << "the page and the tray show the keyboard gone";
+
+    // A colour chosen meanwhile is kept, and reaches the keyboard when it is back.
+    Click(*swatch);
+    ASSERT_TRUE(Eventually([] { return StoredDirectory().Entries[0].ModeLighting[0].color == 0x0000FF; }))
+        << "the page stores the red swatch";
+    ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"plug"}), 0);
+    EXPECT_TRUE(Eventually([&] {
+        const auto now = CaptureScreen(DisplayName());
+        return now && SameArea(*present, *now, *playback) && TrayShowsKeyboardInUse();
+    }, 20s)) << "the page and the tray show the keyboard back";
+    std::string trace;
+    EXPECT_TRUE(Eventually([&] {
+        trace = Run(Q72_SIM_PATH, {"trace"}).value_or("");
+        const auto colours = ColoursSent(trace);
+        return !colours.empty() && colours.back()[0] > 0 && colours.back()[1] == 0 && colours.back()[2] == 0;
+    })) << trace;
+
+    ProfileDirectory expected = before;
+    expected.Entries[0].ModeLighting[0].color = 0x0000FF;
+    const ProfileDirectory after = StoredDirectory();
+    EXPECT_EQ(std::memcmp(&after, &expected, sizeof after), 0) << "every other setting is as it was";
 }
 
 }  // namespace
