@@ -126,7 +126,10 @@ public:
         return store_.DeleteValue(key, name);
     }
     bool DeleteKey(const platform::RegistryKeyPath& key) override { return store_.DeleteKey(key); }
-    std::vector<std::string> ValueNames(const platform::RegistryKeyPath& key) override { return store_.ValueNames(key); }
+    std::vector<std::string> ValueNames(const platform::RegistryKeyPath& key) override
+    {
+        return store_.ValueNames(key);
+    }
     std::vector<std::string> SubkeyNames(const platform::RegistryKeyPath& key) override
     {
         return store_.SubkeyNames(key);

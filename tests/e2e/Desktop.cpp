@@ -5,6 +5,8 @@
 #include "common/Utf16.h"
 #include "platform/Registry.h"
 #include "platform/ui/Picture.h"
+#include "settings/assign/CAdvancedOption.h"
+#include "settings/assign/OptionPaneOwner.h"
 #include "tests/e2e/ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace q72::test {
@@ -181,6 +184,24 @@ std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16st
     return ui::Point{(area->left + area->right) / 2, (area->top + area->bottom) / 2};
 }
 
+std::optional<ui::Point> Desktop::OnPane(std::u16string_view section, std::u16string_view element)
+{
+    const auto point = OnPage(section, element);
+    if (!point) return std::nullopt;
+    return ui::Point{point->x + OptionPanePosition.x, point->y + OptionPanePosition.y};
+}
+
+void Desktop::ChooseFromPaneMenu(std::u16string_view section, std::u16string_view button, int row)
+{
+    const auto area = PageArea(section, button);
+    ASSERT_TRUE(area) << "the skin places the menu button";
+    Click(*OnPane(section, button));
+    // The menu opens under its button, one row of MenuRowHeight pixels per entry.
+    constexpr int RowHeight = CAdvancedOption::MenuRowHeight;
+    Click({area->left + OptionPanePosition.x + 50,
+           area->bottom + OptionPanePosition.y + row * RowHeight + RowHeight / 2});
+}
+
 std::optional<ui::Point> Desktop::OnHostWindow(std::u16string_view element)
 {
     const ui::Rect control = files.LoadParsedSkinEntry(u"HOSTAPP", element).Rectangle();
@@ -196,9 +217,19 @@ void Desktop::Click(ui::Point at, int button)
         << "click at " << at.x << "," << at.y;
 }
 
+void Desktop::MovePointer(ui::Point to)
+{
+    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)}));
+}
+
 void Desktop::Type(std::string_view text)
 {
     EXPECT_TRUE(Run("/usr/bin/xdotool", {"type", "--delay", "120", std::string(text)})) << "typing " << text;
+}
+
+void Desktop::PressKey(std::string_view keysym)
+{
+    EXPECT_TRUE(Run("/usr/bin/xdotool", {"key", std::string(keysym)})) << "pressing " << keysym;
 }
 
 void Desktop::FocusTypingTarget()
@@ -236,7 +267,23 @@ bool Desktop::OpenSettings()
 {
     hostApp_ = platform::ChildProcess::Start(HOSTAPP_PATH, {});
     return hostApp_ && Eventually([] { return WindowExists(PageHostWindowName); }) &&
-           Eventually([this] { return WindowOrigin(HostWindowTitle()).has_value(); });
+           Eventually([this] { return WindowOrigin(HostWindowTitle()).has_value(); }) &&
+           Eventually([this] { return AssignPageDrawn(); }, 20s);
+}
+
+bool Desktop::AssignPageDrawn()
+{
+    // The window shows before the plug-in has made its pages, and a click then
+    // reaches the empty window. The page is there once G1's button (a picture
+    // with the key's name on it) is drawn where the skin places it.
+    const auto key = PageArea(u"ASSIGNKEYS", u"GKEY_1");
+    const auto screen = CaptureScreen(xvfb_->Name());
+    if (!key || !screen) return false;
+    std::set<std::uint32_t> colours;
+    for (int y = std::max(key->top, 0); y < std::min(key->bottom, screen->Height()); ++y)
+        for (int x = std::max(key->left, 0); x < std::min(key->right, screen->Width()); ++x)
+            colours.insert(screen->ColourAt(x, y).ToColourRef());
+    return colours.size() >= 3;
 }
 
 bool Desktop::Tap(std::string_view key)

@@ -45,12 +45,19 @@ protected:
     std::optional<ui::Rect> PageArea(std::u16string_view section, std::u16string_view element);
     // The middle of a page control on the screen.
     std::optional<ui::Point> OnPage(std::u16string_view section, std::u16string_view element);
+    // The middle of a control of one of the Assign-keys page's option panes.
+    std::optional<ui::Point> OnPane(std::u16string_view section, std::u16string_view element);
+    // Opens an option pane's image menu with its button and clicks one of its rows.
+    void ChooseFromPaneMenu(std::u16string_view section, std::u16string_view button, int row);
     // The middle of a control of the host application's own window (its tabs).
     std::optional<ui::Point> OnHostWindow(std::u16string_view element);
 
     void Click(ui::Point at, int button = 1);
+    void MovePointer(ui::Point to);
     // Types on the X display into whatever window has the keyboard focus.
     void Type(std::string_view text);
+    // Presses and releases one key, named as X names its keysym ("Return").
+    void PressKey(std::string_view keysym);
     // Gives the keyboard focus to the test's own window.
     void FocusTypingTarget();
     // What reached the test's own window so far.
@@ -68,6 +75,8 @@ protected:
     DataFiles files{Q72_INSTALL_FOLDER};
 
 private:
+    bool AssignPageDrawn();
+
     std::unique_ptr<testing::XvfbServer> xvfb_;
     std::unique_ptr<platform::ChildProcess> windowManager_, systemTray_, deviceHost_, hostApp_, typingTarget_;
     std::filesystem::path typedPath_;

@@ -3,6 +3,7 @@
 
 #include "tests/e2e/Desktop.h"
 
+#include "common/RecordBytes.h"
 #include "common/RegistryNames.h"
 #include "common/SettingsStore.h"
 #include "platform/Registry.h"
@@ -11,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
+#include <thread>
 
 namespace q72::test {
 namespace {
@@ -40,6 +44,20 @@ std::vector<std::array<unsigned, 3>> ColoursSent(const std::string& trace)
     return colours;
 }
 
+ProfileImage StoredImage()
+{
+    ProfileImage image{};
+    if (const auto key = platform::OpenKey(SettingsKey))
+        key->ReadInto("1", platform::RegistryType::Binary, WritableBytesOf(image));
+    return image;
+}
+
+// Whether a G-key's record in mode M1 is the same in both images.
+bool SameRecord(const ProfileImage& a, const ProfileImage& b, int key)
+{
+    return std::memcmp(&a.Records[0][key], &b.Records[0][key], sizeof(KeyRecord)) == 0;
+}
+
 bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area)
 {
     for (int y = area.top; y < area.bottom; ++y)
@@ -54,6 +72,42 @@ TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
     FocusTypingTarget();
     ASSERT_TRUE(Tap("G1"));
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
+}
+
+TEST_F(Journeys, ABasicFunctionAndAProgramChosenOnTheAdvancedPaneRunFromTheirKeys)
+{
+    // A program of the user's that leaves a mark when it runs.
+    const std::filesystem::path mark = folder_ + "/launched";
+    const std::filesystem::path program = folder_ + "/leave-mark";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    ASSERT_TRUE(OpenSettings());
+    const ProfileImage before = StoredImage();
+    Click(*OnPage(u"ASSIGNKEYS", u"GKEY_3"));
+    Click(*OnPage(u"ASSIGNKEYS", u"ADVANCED"));
+    ChooseFromPaneMenu(u"ADVANCEDOPTION", u"BASIC", 0);  // Copy
+    Click(*OnPane(u"ADVANCEDOPTION", u"ADDBASIC"));
+    ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 2); })) << "G3 is assigned";
+
+    Click(*OnPage(u"ASSIGNKEYS", u"GKEY_4"));
+    ChooseFromPaneMenu(u"ADVANCEDOPTION", u"ADVANCED", 5);  // launch a program
+    Click(*OnPane(u"ADVANCEDOPTION", u"ADDADVANCED"));
+    ASSERT_TRUE(Eventually([&] { return WindowArea("Open").has_value(); })) << "the file dialog opens";
+    // Its name field has the focus, and the window manager focuses the window under the pointer.
+    const ui::Rect dialog = *WindowArea("Open");
+    MovePointer({dialog.left + 20, dialog.top + 10});
+    Type(program.string());
+    PressKey("Return");
+    ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 3); })) << "G4 is assigned";
+
+    // The device host reloads on the page's request, which follows its save at once.
+    std::this_thread::sleep_for(500ms);
+    FocusTypingTarget();
+    ASSERT_TRUE(Tap("G3"));
+    EXPECT_TRUE(WaitForTyped("^C")) << "typed: " << Typed();
+    ASSERT_TRUE(Tap("G4"));
+    EXPECT_TRUE(Eventually([&] { return std::filesystem::exists(mark); })) << "the program ran";
 }
 
 TEST_F(Journeys, BacklightColourAndPulseReachTheKeyboardAndModeKeysMoveThePage)
@@ -118,10 +172,13 @@ TEST_F(Journeys, UnpluggingAndPluggingTheKeyboardWithThePagesOpenLosesNothing)
     ASSERT_TRUE(Eventually([] { return StoredDirectory().Entries[0].ModeLighting[0].color == 0x0000FF; }))
         << "the page stores the red swatch";
     ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"plug"}), 0);
-    EXPECT_TRUE(Eventually([&] {
-        const auto now = CaptureScreen(DisplayName());
-        return now && SameArea(*present, *now, *playback) && TrayShowsKeyboardInUse();
-    }, 20s)) << "the page and the tray show the keyboard back";
+    EXPECT_TRUE(Eventually(
+        [&] {
+            const auto now = CaptureScreen(DisplayName());
+            return now && SameArea(*present, *now, *playback) && TrayShowsKeyboardInUse();
+        },
+        20s))
+        << "the page and the tray show the keyboard back";
     std::string trace;
     EXPECT_TRUE(Eventually([&] {
         trace = Run(Q72_SIM_PATH, {"trace"}).value_or("");

@@ -1,12 +1,14 @@
 // A user's program on the test's X display: a window that appends every
 // character typed into it to the file named by its argument, so that a journey
-// sees exactly what reached the user's program.
+// sees exactly what reached the user's program. A letter pressed with Control,
+// which types no character, is written in caret notation ("^C" for Ctrl+C).
 
 #include "common/Utf16.h"
 #include "platform/MessageLoop.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/TopLevelWindow.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,6 +21,13 @@ public:
     bool Good() const { return typed_.good(); }
 
 protected:
+    void OnKeyDown(const q72::ui::KeyEvent& event) override
+    {
+        constexpr std::uint16_t Control = 0x11, LeftControl = 0xA2, RightControl = 0xA3;
+        const bool control = IsKeyDown(Control) || IsKeyDown(LeftControl) || IsKeyDown(RightControl);
+        if (control && event.VirtualKey >= 'A' && event.VirtualKey <= 'Z')
+            typed_ << '^' << static_cast<char>(event.VirtualKey) << std::flush;
+    }
     void OnChar(const q72::ui::KeyEvent& event) override
     {
         typed_ << q72::Utf16ToUtf8(std::u16string(1, event.Character)) << std::flush;
