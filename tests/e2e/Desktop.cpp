@@ -16,6 +16,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace q72::test {
 
@@ -64,7 +65,8 @@ void Desktop::SetUp()
     machine->SetString(RegistryValues::Name, u"Velmora Q72");
     machine->SetString(RegistryValues::DeviceType, u"Keyboard");
 
-    ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"start"}), 0) << "the simulated keyboard";
+    // What the keyboard plays by itself reaches the desktop as a real keyboard's keys would.
+    ASSERT_EQ(RunToEnd(Q72_SIM_PATH, {"start", "--type", "--busy", "20"}), 0) << "the simulated keyboard";
     deviceHost_ = platform::ChildProcess::Start(Q72HID_PATH, {});
     ASSERT_TRUE(deviceHost_);
     ASSERT_TRUE(Eventually([] { return WindowExists(DeviceHostWindowName); })) << "the device host's window";
@@ -263,6 +265,29 @@ void Desktop::SaveScreenshot(const std::string& name)
     if (screen && ui::SavePng(*screen, path)) std::cerr << "screenshot: " << path << "\n";
 }
 
+std::optional<ui::Bitmap> Desktop::SettledScreen()
+{
+    const auto window = WindowArea(HostWindowTitle());
+    if (!window) return std::nullopt;
+    std::optional<ui::Bitmap> screen;
+    const bool settled = Eventually([&] {
+        const auto before = CaptureScreen(xvfb_->Name());
+        std::this_thread::sleep_for(200ms);
+        screen = CaptureScreen(xvfb_->Name());
+        if (!before || !screen) return false;
+        for (int y = std::max(window->top, 0); y < std::min(window->bottom, screen->Height()); ++y)
+            for (int x = std::max(window->left, 0); x < std::min(window->right, screen->Width()); ++x)
+                if (before->ColourAt(x, y) != screen->ColourAt(x, y)) return false;
+        return true;
+    });
+    return settled ? screen : std::nullopt;
+}
+
+void Desktop::LetTheDeviceHostReload()
+{
+    std::this_thread::sleep_for(1s);
+}
+
 bool Desktop::OpenSettings()
 {
     hostApp_ = platform::ChildProcess::Start(HOSTAPP_PATH, {});
@@ -284,6 +309,15 @@ bool Desktop::AssignPageDrawn()
         for (int x = std::max(key->left, 0); x < std::min(key->right, screen->Width()); ++x)
             colours.insert(screen->ColourAt(x, y).ToColourRef());
     return colours.size() >= 3;
+}
+
+bool Desktop::StopDeviceHost()
+{
+    if (!deviceHost_) return false;
+    platform::PostMessage(platform::FindWindowByName(DeviceHostWindowName), platform::WM_CLOSE);
+    const bool ended = deviceHost_->Wait(10s) == 0;
+    Close(deviceHost_);
+    return ended;
 }
 
 bool Desktop::Tap(std::string_view key)

@@ -8,6 +8,7 @@
 // and a fresh registry; a journey that fails leaves a screenshot.
 
 #include "platform/ChildProcess.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
 #include "settings/frame/DataFiles.h"
 #include "tests/outside/XvfbServer.h"
@@ -65,10 +66,18 @@ protected:
     // Waits until the test's window has received `text` (and nothing else).
     bool WaitForTyped(std::string_view text);
     void SaveScreenshot(const std::string& name);
+    // The screen once the settings window has finished drawing: two captures a
+    // moment apart agree over its area.
+    std::optional<ui::Bitmap> SettledScreen();
+    // A settings change is saved before the device host is asked to reload it;
+    // the reload follows within this pause.
+    static void LetTheDeviceHostReload();
     const std::string& DisplayName() const { return xvfb_->Name(); }
 
     // The host application with the plug-in; its window is shown once this returns true.
     bool OpenSettings();
+    // Ends the device host through its window, as the desktop's session end would.
+    bool StopDeviceHost();
     // Presses a key of the simulated keyboard.
     bool Tap(std::string_view key);
 

@@ -6,11 +6,14 @@
 #include "common/RecordBytes.h"
 #include "common/RegistryNames.h"
 #include "common/SettingsStore.h"
+#include "common/Utf16.h"
 #include "platform/Registry.h"
+#include "platform/ui/Picture.h"
 #include "tests/e2e/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,7 @@ bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area)
 TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
 {
     ASSERT_EQ(RunToEnd(Q72CTL_PATH, {"key", "assign", "M1", "G1", "--text", "hello"}), 0);
+    LetTheDeviceHostReload();
     FocusTypingTarget();
     ASSERT_TRUE(Tap("G1"));
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
@@ -101,13 +105,69 @@ TEST_F(Journeys, ABasicFunctionAndAProgramChosenOnTheAdvancedPaneRunFromTheirKey
     PressKey("Return");
     ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 3); })) << "G4 is assigned";
 
-    // The device host reloads on the page's request, which follows its save at once.
-    std::this_thread::sleep_for(500ms);
+    LetTheDeviceHostReload();
     FocusTypingTarget();
     ASSERT_TRUE(Tap("G3"));
     EXPECT_TRUE(WaitForTyped("^C")) << "typed: " << Typed();
     ASSERT_TRUE(Tap("G4"));
     EXPECT_TRUE(Eventually([&] { return std::filesystem::exists(mark); })) << "the program ran";
+}
+
+// The simulator's description of a G-key in its memory, as `q72-sim state` prints it.
+std::string StoredKeyState(const std::string& state, std::string_view key)
+{
+    const auto at = state.find("\"key\": \"" + std::string(key) + "\"");
+    return at == std::string::npos ? std::string() : state.substr(at, state.find('}', at) - at);
+}
+
+TEST_F(Journeys, AProfileStoredInTheKeyboardPlaysItsMacroWithoutTheDeviceHost)
+{
+    ASSERT_EQ(RunToEnd(Q72CTL_PATH, {"key", "assign", "M1", "G1", "--text", "hello"}), 0);
+    // The user once ticked "do not ask again" on the hardware-playback question.
+    platform::OpenKey(SettingsKey)->SetDword(RegistryValues::WarnHwPb, 0);
+    ASSERT_TRUE(OpenSettings());
+    Click(*OnHostWindow(u"TAB_PROFILE"));
+
+    Click(*OnPage(u"MANAGEPROFILE", u"BTN_SAVETODEVICE"));
+    std::string state;
+    ASSERT_TRUE(Eventually([&] {
+        state = Run(Q72_SIM_PATH, {"state"}).value_or("");
+        return StoredKeyState(state, "G1").find("\"playable\": true") != std::string::npos;
+    }, 60s)) << "the keyboard holds G1's macro:\n" << state;
+
+    Click(*OnPage(u"MANAGEPROFILE", u"BTN_HWPLAYBACK"));
+    ASSERT_TRUE(Eventually([] { return StoredDirectory().HardwarePlayback != 0; })) << "hardware playback is on";
+    ASSERT_TRUE(StopDeviceHost());
+
+    FocusTypingTarget();
+    ASSERT_TRUE(Tap("G1"));
+    EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
+}
+
+// Each tab shows its own page; the window with each page is kept as a picture
+// for the README's tour (build/tour/).
+TEST_F(Journeys, EachTabShowsItsPage)
+{
+    ASSERT_TRUE(OpenSettings());
+    const auto window = WindowArea(HostWindowTitle());
+    ASSERT_TRUE(window);
+    const ui::Rect page = ui::Rect::FromSize(window->left + 12, window->top + 77, 860, 520);
+    struct Tab {
+        std::u16string_view Element;
+        const char* Picture;
+    };
+    std::vector<ui::Bitmap> shown;
+    for (const Tab tab : {Tab{u"TAB_ASSIGN", "assign-keys"}, Tab{u"TAB_BACKLIGHT", "backlight"},
+                          Tab{u"TAB_PROFILE", "manage-profiles"}}) {
+        Click(*OnHostWindow(tab.Element));
+        const auto screen = SettledScreen();
+        ASSERT_TRUE(screen) << Utf16ToUtf8(tab.Element) << " shows a page";
+        EXPECT_TRUE(std::ranges::none_of(shown, [&](const ui::Bitmap& other) { return SameArea(other, *screen, page); }))
+            << "the page of " << Utf16ToUtf8(tab.Element) << " differs from the others";
+        shown.push_back(*screen);
+        std::filesystem::create_directories(TOUR_FOLDER);
+        EXPECT_TRUE(ui::SavePng(screen->Cut(*window), std::string(TOUR_FOLDER) + "/" + tab.Picture + ".png"));
+    }
 }
 
 TEST_F(Journeys, BacklightColourAndPulseReachTheKeyboardAndModeKeysMoveThePage)
@@ -155,8 +215,8 @@ TEST_F(Journeys, UnpluggingAndPluggingTheKeyboardWithThePagesOpenLosesNothing)
     const auto playback = PageArea(u"BACKLIGHT", u"BTN_HWPLAYBACK");
     const auto swatch = OnPage(u"BACKLIGHT", u"COLOR_5");
     ASSERT_TRUE(playback && swatch);
-    std::optional<ui::Bitmap> present;
-    ASSERT_TRUE(Eventually([&] { return (present = CaptureScreen(DisplayName())).has_value(); }));
+    const auto present = SettledScreen();
+    ASSERT_TRUE(present) << "the Backlight page is drawn";
     const ProfileDirectory before = StoredDirectory();
 
     // Unplugged: the tray's keyboard turns grey and the page's hardware-playback
