@@ -79,8 +79,8 @@ std::unique_ptr<CBmpMenu> OpenEventMenu(DataFiles& files, platform::WindowHandle
     auto menu = std::make_unique<CBmpMenu>(files, owner);
     menu->SetPosition(screen);
     menu->SetRowHeight(EventMenuRowHeight);
-    menu->SetMenuPictures(u"Select Menu_macro_normal.jpg", u"Select Menu_macro_over.jpg",
-                          u"Select Menu_macro_down.jpg", u"Select Menu_macro_normal.jpg");
+    menu->SetMenuPictures(u"Select Menu_macro_normal.jpg", u"Select Menu_macro_over.jpg", u"Select Menu_macro_down.jpg",
+                          u"Select Menu_macro_normal.jpg");
     const EventCommand fourth = rowKind == ItemKind::DelayItem ? EventCommand::EditDelay : EventCommand::ChangeKey;
     for (const EventCommand command : {EventCommand::InsertKeyPress, EventCommand::InsertKeyRelease,
                                        EventCommand::InsertDelay, fourth, EventCommand::Delete})

@@ -31,10 +31,9 @@ std::u16string KeyLabelElement(std::size_t key)
 
 }  // namespace
 
-CProfilePreview::CProfilePreview(DataFiles& files, const SharedSettings& settings, std::uint32_t profileIndex,
-                                 int mode)
-    : files_(files), settings_(settings), profileIndex_(profileIndex),
-      mode_(mode >= 0 && mode < ModeCount ? mode : 0), texts_(LoadPreviewTexts(files))
+CProfilePreview::CProfilePreview(DataFiles& files, const SharedSettings& settings, std::uint32_t profileIndex, int mode)
+    : files_(files), settings_(settings), profileIndex_(profileIndex), mode_(mode >= 0 && mode < ModeCount ? mode : 0),
+      texts_(LoadPreviewTexts(files))
 {}
 
 CProfilePreview::~CProfilePreview() = default;
@@ -44,8 +43,8 @@ bool CProfilePreview::Create(platform::WindowHandle owner)
     if (IsCreated()) return true;
     const SkinStatePictures pictures = LoadSkinStatePictures(
         files_, u"Preview", {SkinState::Normal, SkinState::Over, SkinState::Down, SkinState::Disable});
-    if (!CreateSkinned(pictures[SkinState::Normal], LoadSkinPicture(files_, u"Preview_mask.bmp"), FallbackSize, "Profile preview",
-                       "CProfilePreview", owner))
+    if (!CreateSkinned(pictures[SkinState::Normal], LoadSkinPicture(files_, u"Preview_mask.bmp"), FallbackSize,
+                       "Profile preview", "CProfilePreview", owner))
         return false;
 
     for (std::u16string_view element : ModeElements) AddButton(files_, Section, element, pictures);

@@ -16,9 +16,7 @@ constexpr int EditorInset = 4;
 
 }  // namespace
 
-CRenameProfile::CRenameProfile(DataFiles& files, std::u16string_view currentName)
-    : files_(files), name_(currentName)
-{}
+CRenameProfile::CRenameProfile(DataFiles& files, std::u16string_view currentName) : files_(files), name_(currentName) {}
 
 CRenameProfile::~CRenameProfile() = default;
 
@@ -27,8 +25,8 @@ bool CRenameProfile::Create(platform::WindowHandle owner)
     if (IsCreated()) return true;
     const SkinStatePictures pictures =
         LoadSkinStatePictures(files_, u"Rename", {SkinState::Normal, SkinState::Over, SkinState::Down});
-    if (!CreateSkinned(pictures[SkinState::Normal], LoadSkinPicture(files_, u"Rename_mask.bmp"), FallbackSize, "Rename profile",
-                       "CRenameProfile", owner))
+    if (!CreateSkinned(pictures[SkinState::Normal], LoadSkinPicture(files_, u"Rename_mask.bmp"), FallbackSize,
+                       "Rename profile", "CRenameProfile", owner))
         return false;
     CBitmapBtn& field = AddButton(files_, Section, NameElement, pictures);
     field.SetEditLimit(NameLimit);

@@ -50,15 +50,15 @@ std::u16string KeyDescription(const KeyRecord& record, const PreviewTexts& texts
     return ReadTextField(record.MacroName);
 }
 
-std::u16string ProfilePreviewText(std::u16string_view profileName, const ProfileImage& image,
-                                  const PreviewTexts& texts)
+std::u16string ProfilePreviewText(std::u16string_view profileName, const ProfileImage& image, const PreviewTexts& texts)
 {
     std::u16string text(profileName);
     text += u"\r\n";
     for (int mode = 0; mode < ModeCount; ++mode) {
         text += u"M" + DecimalText(mode + 1) + u"\r\n";
         for (std::size_t key = 0; key < KeyCount; ++key) {
-            text += u"G" + DecimalText(static_cast<std::int64_t>(key) + 1) + u":\t" + KeyDescription(image.Records[mode][key], texts) + u"\t";
+            text += u"G" + DecimalText(static_cast<std::int64_t>(key) + 1) + u":\t" +
+                    KeyDescription(image.Records[mode][key], texts) + u"\t";
             if (key % 2 == 1) text += u"\r\n";
         }
         text += u"\r\n";

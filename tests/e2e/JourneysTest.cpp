@@ -130,10 +130,14 @@ TEST_F(Journeys, AProfileStoredInTheKeyboardPlaysItsMacroWithoutTheDeviceHost)
 
     Click(*OnPage(u"MANAGEPROFILE", u"BTN_SAVETODEVICE"));
     std::string state;
-    ASSERT_TRUE(Eventually([&] {
-        state = Run(Q72_SIM_PATH, {"state"}).value_or("");
-        return StoredKeyState(state, "G1").find("\"playable\": true") != std::string::npos;
-    }, 60s)) << "the keyboard holds G1's macro:\n" << state;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            state = Run(Q72_SIM_PATH, {"state"}).value_or("");
+            return StoredKeyState(state, "G1").find("\"playable\": true") != std::string::npos;
+        },
+        60s))
+        << "the keyboard holds G1's macro:\n"
+        << state;
 
     Click(*OnPage(u"MANAGEPROFILE", u"BTN_HWPLAYBACK"));
     ASSERT_TRUE(Eventually([] { return StoredDirectory().HardwarePlayback != 0; })) << "hardware playback is on";
@@ -162,7 +166,8 @@ TEST_F(Journeys, EachTabShowsItsPage)
         Click(*OnHostWindow(tab.Element));
         const auto screen = SettledScreen();
         ASSERT_TRUE(screen) << Utf16ToUtf8(tab.Element) << " shows a page";
-        EXPECT_TRUE(std::ranges::none_of(shown, [&](const ui::Bitmap& other) { return SameArea(other, *screen, page); }))
+        EXPECT_TRUE(
+            std::ranges::none_of(shown, [&](const ui::Bitmap& other) { return SameArea(other, *screen, page); }))
             << "the page of " << Utf16ToUtf8(tab.Element) << " differs from the others";
         shown.push_back(*screen);
         std::filesystem::create_directories(TOUR_FOLDER);

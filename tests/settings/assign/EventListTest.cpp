@@ -59,8 +59,7 @@ protected:
         RecordingTopLevel::OnMessage(id, w, l);
         if (id == EventRowMenuMessage) {
             menuRow_ = static_cast<int>(w);
-            menu_ = OpenEventMenu(files_, Handle(), ui::Display::Current().CursorPosition(),
-                                  static_cast<ItemKind>(l));
+            menu_ = OpenEventMenu(files_, Handle(), ui::Display::Current().CursorPosition(), static_cast<ItemKind>(l));
         } else if (id == MenuChosenMessage) {
             menu_.reset();
             const auto code = static_cast<std::int32_t>((static_cast<std::uint64_t>(l) >> 16) & 0xFFFF);
@@ -171,8 +170,8 @@ TEST_F(EventListTest, RowsShowTheirIconTextAndTheSelectionAsAGradient)
 
     const ui::Bitmap shot = screen->Screenshot();
     const auto pixel = [&](int row, int x, int y) {
-        const ui::Point p = page.list.ClientToScreen({page.list.GetItemRect(row).left + x,
-                                                      page.list.GetItemRect(row).top + y});
+        const ui::Point p =
+            page.list.ClientToScreen({page.list.GetItemRect(row).left + x, page.list.GetItemRect(row).top + y});
         return shot.ColourAt(p.x, p.y);
     };
     // Every icon pixel of row 1 at (left + 5, top), the background around it.

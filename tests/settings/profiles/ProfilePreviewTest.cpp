@@ -141,8 +141,8 @@ TEST_F(ProfilePreviewTest, IsCentredShapedByItsMaskAndDraggedByItsSurface)
     ASSERT_TRUE(dialog.Create(owner.Handle()));
     const ui::Bitmap picture = LoadSkinPicture(files, u"Preview_normal.jpg");
     ASSERT_FALSE(picture.IsEmpty());
-    const ui::Rect centred =
-        ui::Rect::FromSize((800 - picture.Width()) / 2, (600 - picture.Height()) / 2, picture.Width(), picture.Height());
+    const ui::Rect centred = ui::Rect::FromSize((800 - picture.Width()) / 2, (600 - picture.Height()) / 2,
+                                                picture.Width(), picture.Height());
     EXPECT_EQ(dialog.WindowRect(), centred);
     ASSERT_TRUE(dialog.Shape().has_value());
     const ui::Bitmap mask = LoadSkinPicture(files, u"Preview_mask.bmp");
@@ -150,10 +150,13 @@ TEST_F(ProfilePreviewTest, IsCentredShapedByItsMaskAndDraggedByItsSurface)
 
     const ui::Point surface{centred.left + 200, centred.top + 10};
     EXPECT_EQ(Run(dialog, {[&] { screen->Press(ui::MouseAction::LeftDown, surface); },
-                           [&] { screen->Press(ui::MouseAction::Move, {surface.x + 30, surface.y + 20}); },
-                           [&] { screen->Press(ui::MouseAction::LeftUp, {surface.x + 30, surface.y + 20}); },
-                           [&] { EXPECT_EQ(dialog.WindowRect(), centred.Offset(30, 20)); },
-                           Click(dialog, u"BTN_OK")}),
+                           [&] {
+                               screen->Press(ui::MouseAction::Move, {surface.x + 30, surface.y + 20});
+                           },
+                           [&] {
+                               screen->Press(ui::MouseAction::LeftUp, {surface.x + 30, surface.y + 20});
+                           },
+                           [&] { EXPECT_EQ(dialog.WindowRect(), centred.Offset(30, 20)); }, Click(dialog, u"BTN_OK")}),
               ui::IDOK);
 }
 
@@ -227,8 +230,7 @@ TEST_F(ProfilePreviewTest, SaveWritesTheProfileAsUnicodeTextReplacingAnOldFile)
         SCOPED_TRACE(c.What);
         if (c.Replaces) folder.Write("old.txt", std::string(9000, 'x'));
         WatchedPreview dialog(files, settings, 1, 2);
-        Steps steps = {Click(dialog, u"BTN_SAVETOFILE"),
-                                                    Type(c.Typed), Enter()};
+        Steps steps = {Click(dialog, u"BTN_SAVETOFILE"), Type(c.Typed), Enter()};
         if (c.Replaces) steps.push_back(Enter());  // yes, replace it
         steps.push_back(Click(dialog, u"BTN_OK"));
         EXPECT_EQ(Run(dialog, std::move(steps)), ui::IDOK);
@@ -254,9 +256,14 @@ TEST_F(ProfilePreviewTest, PrintHandsTheTextFileToLp)
     const std::filesystem::path input = folder.File("input");
     // Records its arguments and the file it was given; "input" appears last, whole.
     folder.Write("bin/lp", "#!/bin/sh\n"
-                           "printf '%s\\n' \"$@\" > '" + arguments.string() + "'\n"
-                           "/bin/cat \"$1\" > '" + input.string() + ".part'\n"
-                           "/bin/mv '" + input.string() + ".part' '" + input.string() + "'\n");
+                           "printf '%s\\n' \"$@\" > '" +
+                               arguments.string() +
+                               "'\n"
+                               "/bin/cat \"$1\" > '" +
+                               input.string() +
+                               ".part'\n"
+                               "/bin/mv '" +
+                               input.string() + ".part' '" + input.string() + "'\n");
     std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
     ScopedVariable path("PATH", bin.string());
     ScopedVariable tmpdir("TMPDIR", temporary.string());

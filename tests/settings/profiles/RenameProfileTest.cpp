@@ -32,8 +32,7 @@ TEST_F(RenameProfileTest, OkTakesTheEditedNameAndCancelOrEscapeKeepTheOld)
              return {Click(d, u"BTN_PROFILENAME"), Key(platform::VK_DELETE), Click(d, u"BTN_OK")};
          },
          CRenameProfile::ResultOk, u""},
-        {"OK without editing",
-         [&](CRenameProfile& d) -> Steps { return {Click(d, u"BTN_OK")}; },
+        {"OK without editing", [&](CRenameProfile& d) -> Steps { return {Click(d, u"BTN_OK")}; },
          CRenameProfile::ResultOk, u"Profile 1"},
         {"Cancel after typing",
          [&](CRenameProfile& d) -> Steps {
@@ -72,8 +71,7 @@ TEST_F(RenameProfileTest, EnterNeitherConfirmsNorCancelsAndAPressOnTheDialogTake
         const ui::Rect window = dialog.WindowRect();
         return ui::Point{window.left + 30, window.top + 118};
     };
-    EXPECT_EQ(Run(dialog, {Key(platform::VK_RETURN, u"\r"),
-                           [&] { EXPECT_TRUE(dialog.IsModal()); },
+    EXPECT_EQ(Run(dialog, {Key(platform::VK_RETURN, u"\r"), [&] { EXPECT_TRUE(dialog.IsModal()); },
                            Click(dialog, u"BTN_PROFILENAME"), Type(u"Racing"), Key(platform::VK_RETURN, u"\r"),
                            [&] {
                                EXPECT_TRUE(dialog.IsModal());
