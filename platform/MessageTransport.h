@@ -4,6 +4,7 @@
 // window system calls it only for handles that are not its own; the backend
 // hands incoming messages to WindowTable.
 
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 
 #include <cstddef>
@@ -62,6 +63,14 @@ public:
     virtual void Abandon(std::uint64_t send) = 0;
 
     virtual MessageId Register(std::string_view name) = 0;
+
+    // Waits on the calling thread's signal as WakeSignal::Wait does, and
+    // meanwhile reads on this thread the connections that carry what it waits
+    // for (answers to its sends, messages to its windows), so that they need no
+    // hand-over from the transport's own thread. What it read is in the queues
+    // when it returns; Readable then may mean that none of `descriptors` is.
+    virtual WakeReason Wait(WakeSignal& signal, std::optional<Tick> deadline,
+                            std::span<WatchedDescriptor> descriptors) = 0;
 
     virtual TransportCounters Counters() = 0;
 };

@@ -24,20 +24,23 @@ std::function<void(LResult)> SendWait::Completion()
 
 std::optional<LResult> SendWait::Until(std::optional<Tick> deadline)
 {
+    bool woken = false;
     for (;;) {
         HandlePendingSends(*queue_);
         {
             std::lock_guard lock(answer_->Mutex);
             if (answer_->Result) {
-                // The wake-up may have swallowed one meant for a posted message.
-                queue_->Raise();
+                // A wake-up taken here may have been meant for a posted message.
+                if (woken) {
+                    queue_->Raise();
+                }
                 return answer_->Result;
             }
         }
         if (deadline && Clock::Current().Now() >= *deadline) {
             return std::nullopt;
         }
-        queue_->Wait(deadline);
+        woken = queue_->Wait(deadline) == WakeReason::Raised || woken;
     }
 }
 

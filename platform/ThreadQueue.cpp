@@ -1,5 +1,6 @@
 #include "platform/ThreadQueue.h"
 
+#include "platform/MessageTransport.h"
 #include "platform/WindowTable.h"
 
 #include <algorithm>
@@ -38,6 +39,9 @@ struct CurrentThread {
 };
 
 thread_local CurrentThread currentThread;
+
+// The queue whose thread is inside its wait, reading its connections.
+thread_local const ThreadQueue* waitingQueue = nullptr;
 
 std::shared_ptr<ThreadQueue> MakeQueue(ThreadId id)
 {
@@ -142,7 +146,7 @@ bool ThreadQueue::Append(const Message& message, std::uint64_t source)
     // The owner looks at the whole queue before it waits, so only the first
     // message of a burst needs to wake it.
     if (posted_.size() == 1) {
-        Signal().Raise();
+        Wake();
     }
     return true;
 }
@@ -153,7 +157,7 @@ void ThreadQueue::Send(SentMessage message)
         std::lock_guard lock(mutex_);
         if (!closed_) {
             sent_.push_back(std::move(message));
-            Signal().Raise();
+            Wake();
             return;
         }
     }
@@ -276,13 +280,31 @@ std::optional<Tick> ThreadQueue::NextTimerDeadline()
 
 WakeReason ThreadQueue::Wait(std::optional<Tick> deadline, std::span<WatchedDescriptor> descriptors)
 {
-    return SignalToWaitOn()->Wait(deadline, descriptors);
+    const auto signal = SignalToWaitOn();
+    // A test clock wakes its waiters in steps of its own; only on the real one
+    // does the thread read its connections while it waits.
+    if (&Clock::Current() != &Clock::System()) {
+        return signal->Wait(deadline, descriptors);
+    }
+    waitingQueue = this;
+    const WakeReason reason = MessageTransport::Instance().Wait(*signal, deadline, descriptors);
+    waitingQueue = nullptr;
+    return reason;
 }
 
 void ThreadQueue::Raise()
 {
     std::lock_guard lock(mutex_);
-    Signal().Raise();
+    Wake();
+}
+
+void ThreadQueue::Wake()
+{
+    // Caller holds mutex_. What the thread adds to its own queue while it
+    // waits is seen as soon as the wait returns, without a wake-up.
+    if (waitingQueue != this) {
+        Signal().Raise();
+    }
 }
 
 std::shared_ptr<WakeSignal> ThreadQueue::SignalToWaitOn()

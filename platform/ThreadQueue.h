@@ -88,6 +88,7 @@ private:
     };
 
     bool Append(const Message& message, std::uint64_t source);
+    void Wake();
     WakeSignal& Signal();
     std::shared_ptr<WakeSignal> SignalToWaitOn();
 

@@ -232,14 +232,15 @@ bool WindowTable::DeliverPosted(const Message& message)
     return entry && entry->Queue->Post(message);
 }
 
-void WindowTable::DeliverSent(SentMessage message)
+ThreadId WindowTable::DeliverSent(SentMessage message)
 {
     auto entry = Find(message.Window);
     if (!entry) {
         message.Reply(0);
-        return;
+        return 0;
     }
     entry->Queue->Send(std::move(message));
+    return entry->Queue->Thread();
 }
 
 void WindowTable::Publish()

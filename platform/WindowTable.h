@@ -45,7 +45,8 @@ public:
 
     // Hands a message from another process or thread to the window's thread.
     bool DeliverPosted(const Message& message);
-    void DeliverSent(SentMessage message);
+    // The thread the message went to; 0 when the window is gone (it is then answered 0).
+    ThreadId DeliverSent(SentMessage message);
 
 private:
     struct Record {

@@ -68,11 +68,6 @@ public:
                 return WakeReason::Deadline;
             }
             if (ready > 0) {
-                if ((polled[0].revents & POLLIN) != 0) {
-                    std::uint64_t count = 0;
-                    [[maybe_unused]] const auto drained = read(descriptor_, &count, sizeof count);
-                    return WakeReason::Raised;
-                }
                 bool any = false;
                 for (std::size_t i = 0; i < descriptors.size(); ++i) {
                     // A hung-up or broken descriptor counts as readable so its owner sees the end.
@@ -80,6 +75,11 @@ public:
                         descriptors[i].Readable = true;
                         any = true;
                     }
+                }
+                if ((polled[0].revents & POLLIN) != 0) {
+                    std::uint64_t count = 0;
+                    [[maybe_unused]] const auto drained = read(descriptor_, &count, sizeof count);
+                    return WakeReason::Raised;
                 }
                 if (any) {
                     return WakeReason::Readable;

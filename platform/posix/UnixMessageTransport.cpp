@@ -5,9 +5,10 @@
 #include "platform/WindowTable.h"
 #include "platform/posix/MonotonicTime.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,10 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 // When no descriptor is left, waiting connections stay queued for this long
 // instead of failing accept in a loop.
 constexpr std::int64_t AcceptBackoff = 100;
+// What the reading thread's events carry besides connection ids (which start at 1).
+constexpr std::uint64_t WakeTag = 0;
+constexpr std::uint64_t ListenerTag = UINT64_MAX;
+constexpr int EventsPerWait = 64;
 
 UnixMessageTransport* instance = nullptr;
 
@@ -56,12 +61,22 @@ struct UnixMessageTransport::Connection {
     ProcessId Peer = 0;    // set for a connection this process opened
     std::atomic<std::int64_t> LastActive{0};
     std::atomic<std::size_t> SendsWaiting{0};
-    FrameAssembler Frames;  // only the reading thread touches it
+    // The thread that reads it while it waits: the last to send on it, or the
+    // thread of the window its last message went to.
+    std::atomic<ThreadId> Reader{0};
+
+    // Whoever reads the socket holds it, so frames are taken whole and handed
+    // on in the order they came.
+    std::mutex ReadMutex;
+    FrameAssembler Frames;  // guarded by ReadMutex
+    std::atomic<std::size_t> Held{0};
 
     std::mutex WriteMutex;
-    std::vector<std::byte> Unsent;  // guarded by WriteMutex, as are the two below
+    std::vector<std::byte> Unsent;  // guarded by WriteMutex, as are the ones below
     std::int64_t StalledSince = 0;
     bool Broken = false;
+    int Claims = 0;           // threads waiting on it that read it themselves
+    std::uint32_t Armed = 0;  // the events the reading thread is asked for
 };
 
 MessageTransport& MessageTransport::Instance()
@@ -71,7 +86,7 @@ MessageTransport& MessageTransport::Instance()
     return *transport;
 }
 
-UnixMessageTransport::UnixMessageTransport() : self_(CurrentProcessId()), readBuffer_(ReadChunk)
+UnixMessageTransport::UnixMessageTransport() : self_(CurrentProcessId())
 {
     instance = this;
 }
@@ -80,6 +95,9 @@ UnixMessageTransport::~UnixMessageTransport()
 {
     if (wake_ >= 0) {
         close(wake_);
+    }
+    if (epoll_ >= 0) {
+        close(epoll_);
     }
 }
 
@@ -107,7 +125,11 @@ bool UnixMessageTransport::Start()
     }
     listener_ = LocalListener::Listen(directory->SocketPath(self_));
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!listener_ || wake_ < 0) {
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event wake{EPOLLIN, {.u64 = WakeTag}};
+    epoll_event listening{EPOLLIN, {.u64 = ListenerTag}};
+    if (!listener_ || wake_ < 0 || epoll_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) != 0 ||
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, listener_->Descriptor(), &listening) != 0) {
         listener_.reset();
         return false;
     }
@@ -186,7 +208,6 @@ std::shared_ptr<UnixMessageTransport::Connection> UnixMessageTransport::Connecti
     if (displaced) {
         Cut(displaced);
     }
-    Wake();
     return connection;
 }
 
@@ -201,8 +222,48 @@ std::shared_ptr<UnixMessageTransport::Connection> UnixMessageTransport::Adopt(st
         displaced = *std::min_element(connections_.begin(), connections_.end(),
                                       [](const auto& a, const auto& b) { return a->LastActive < b->LastActive; });
     }
+    // One shot at a time: the reading thread arms it again after each event,
+    // as it stands then (see Arm).
+    connection->Armed = EPOLLIN;
+    epoll_event watched{EPOLLIN | EPOLLONESHOT, {.u64 = connection->Id}};
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, connection->Socket->Descriptor(), &watched);
     connections_.push_back(std::move(connection));
+    std::lock_guard copy(snapshotMutex_);
+    snapshot_ = std::make_shared<const Connections>(connections_);
     return displaced;
+}
+
+std::shared_ptr<const UnixMessageTransport::Connections> UnixMessageTransport::Snapshot()
+{
+    std::lock_guard lock(snapshotMutex_);
+    return snapshot_;
+}
+
+void UnixMessageTransport::Arm(Connection& connection, bool fired)
+{
+    // Caller holds connection.WriteMutex.
+    if (connection.Broken) {
+        return;
+    }
+    const std::uint32_t wanted = (connection.Claims == 0 ? EPOLLIN : 0u) |
+                                 (connection.Unsent.empty() ? 0u : static_cast<std::uint32_t>(EPOLLOUT));
+    if (!fired && wanted == connection.Armed) {
+        return;
+    }
+    connection.Armed = wanted;
+    if (fired && wanted == 0) {
+        // The event disarmed it; a hang-up reported again would only wake the reading thread for nothing.
+        return;
+    }
+    epoll_event watched{wanted | EPOLLONESHOT, {.u64 = connection.Id}};
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.Socket->Descriptor(), &watched);
+}
+
+void UnixMessageTransport::Claim(Connection& connection, int change)
+{
+    std::lock_guard lock(connection.WriteMutex);
+    connection.Claims += change;
+    Arm(connection, false);
 }
 
 UnixMessageTransport::Queued UnixMessageTransport::Enqueue(Connection& connection, const FrameHeader& header,
@@ -238,12 +299,14 @@ UnixMessageTransport::Queued UnixMessageTransport::Enqueue(Connection& connectio
             connection.Unsent.insert(connection.Unsent.end(),
                                      payload.begin() + static_cast<std::ptrdiff_t>(fromPayload), payload.end());
             connection.StalledSince = MonotonicMilliseconds();
+            Arm(connection, false);
             stalled = true;
         }
     }
     connection.LastActive = MonotonicMilliseconds();
     if (stalled) {
-        // The reading thread writes the rest when the peer makes room.
+        // The reading thread writes the rest when the peer makes room, and
+        // watches the time it takes.
         Wake();
     }
     return Queued::Yes;
@@ -318,6 +381,8 @@ std::uint64_t UnixMessageTransport::StartSend(WindowHandle window, MessageId id,
     if (!connection) {
         return 0;
     }
+    // The answer comes back on this connection; the sender reads it while it waits.
+    connection->Reader = CurrentThreadId();
     std::uint64_t sequence = 0;
     {
         std::lock_guard lock(mutex_);
@@ -387,34 +452,73 @@ void UnixMessageTransport::Wake()
     [[maybe_unused]] const auto written = write(wake_, &one, sizeof one);
 }
 
+WakeReason UnixMessageTransport::Wait(WakeSignal& signal, std::optional<Tick> deadline,
+                                      std::span<WatchedDescriptor> descriptors)
+{
+    const auto all = Snapshot();
+    const ThreadId thread = CurrentThreadId();
+    Connections claimed;
+    if (all) {
+        for (const auto& connection : *all) {
+            if (connection->Reader.load(std::memory_order_relaxed) == thread) {
+                claimed.push_back(connection);
+            }
+        }
+    }
+    if (claimed.empty()) {
+        return signal.Wait(deadline, descriptors);
+    }
+    std::vector<WatchedDescriptor> watched(descriptors.begin(), descriptors.end());
+    for (const auto& connection : claimed) {
+        Claim(*connection, +1);
+        watched.push_back({connection->Socket->Descriptor(), false});
+    }
+    const WakeReason reason = signal.Wait(deadline, watched);
+    for (std::size_t i = 0; i < claimed.size(); ++i) {
+        // One buffer's worth: a peer that writes without end must not keep the
+        // thread from its messages; the reading thread takes the rest.
+        if (watched[descriptors.size() + i].Readable && !ReadFrom(claimed[i], false)) {
+            Drop(claimed[i]);
+        }
+    }
+    // Whatever comes from now on, the reading thread takes while this one is busy.
+    for (const auto& connection : claimed) {
+        Claim(*connection, -1);
+    }
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        descriptors[i].Readable = watched[i].Readable;
+    }
+    return reason;
+}
+
 void UnixMessageTransport::Run()
 {
-    std::vector<pollfd> polled;
-    std::vector<std::shared_ptr<Connection>> watched;
     std::vector<std::shared_ptr<Connection>> stalled;
+    epoll_event events[EventsPerWait];
     for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            watched = connections_;
-        }
         const std::int64_t now = MonotonicMilliseconds();
-        const bool accepting = now >= acceptPausedUntil_;
-        int timeout = accepting ? -1 : static_cast<int>(acceptPausedUntil_ - now);
-        polled.assign({{wake_, POLLIN, 0}, {accepting ? listener_->Descriptor() : -1, POLLIN, 0}});
+        int timeout = -1;
+        if (acceptPausedUntil_ != 0) {
+            if (now >= acceptPausedUntil_) {
+                PauseAccepting(false);
+            } else {
+                timeout = static_cast<int>(acceptPausedUntil_ - now);
+            }
+        }
         stalled.clear();
-        for (const auto& connection : watched) {
-            short events = POLLIN;
-            std::lock_guard lock(connection->WriteMutex);
-            if (!connection->Unsent.empty()) {
-                const std::int64_t left = connection->StalledSince + WriteLimit - now;
-                if (left <= 0) {
+        if (const auto all = Snapshot()) {
+            for (const auto& connection : *all) {
+                std::lock_guard lock(connection->WriteMutex);
+                if (connection->Unsent.empty()) {
+                    continue;
+                }
+                const int left =
+                    static_cast<int>(std::max<std::int64_t>(connection->StalledSince + WriteLimit - now, 0));
+                if (left == 0) {
                     stalled.push_back(connection);
                 }
-                timeout = timeout < 0 ? static_cast<int>(std::max<std::int64_t>(left, 0))
-                                      : std::min(timeout, static_cast<int>(std::max<std::int64_t>(left, 0)));
-                events |= POLLOUT;
+                timeout = timeout < 0 ? left : std::min(timeout, left);
             }
-            polled.push_back({connection->Socket->Descriptor(), events, 0});
         }
         if (!stalled.empty()) {
             for (const auto& connection : stalled) {
@@ -422,28 +526,49 @@ void UnixMessageTransport::Run()
             }
             continue;
         }
-        if (poll(polled.data(), polled.size(), timeout) <= 0) {
-            continue;
-        }
-        if (polled[0].revents != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto drained = read(wake_, &count, sizeof count);
-        }
-        if (polled[1].revents != 0) {
-            AcceptWaiting();
-        }
-        for (std::size_t i = 0; i < watched.size(); ++i) {
-            const short events = polled[i + 2].revents;
-            if (events == 0) {
-                continue;
-            }
-            const bool healthy = ((events & POLLOUT) == 0 || Flush(*watched[i])) &&
-                                 ((events & (POLLIN | POLLHUP | POLLERR)) == 0 || ReadFrom(watched[i], watched));
-            if (!healthy) {
-                Drop(watched[i]);
+        const int ready = epoll_wait(epoll_, events, EventsPerWait, timeout);
+        const auto all = Snapshot();
+        for (int i = 0; i < ready; ++i) {
+            const std::uint64_t tag = events[i].data.u64;
+            if (tag == WakeTag) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const auto drained = read(wake_, &count, sizeof count);
+            } else if (tag == ListenerTag) {
+                AcceptWaiting();
+            } else if (all) {
+                // A connection dropped meanwhile is no longer in the list.
+                const auto found = std::find_if(all->begin(), all->end(), [&](const auto& c) { return c->Id == tag; });
+                if (found != all->end()) {
+                    Serve(*found, events[i].events);
+                }
             }
         }
     }
+}
+
+void UnixMessageTransport::Serve(const std::shared_ptr<Connection>& connection, std::uint32_t events)
+{
+    bool claimed = false;
+    {
+        std::lock_guard lock(connection->WriteMutex);
+        claimed = connection->Claims > 0;
+    }
+    // A claimed connection is read by the thread waiting on it; its hang-up too.
+    const bool healthy = ((events & EPOLLOUT) == 0 || Flush(*connection)) &&
+                         (claimed || (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) == 0 || ReadFrom(connection, true));
+    if (!healthy) {
+        Drop(connection);
+        return;
+    }
+    std::lock_guard lock(connection->WriteMutex);
+    Arm(*connection, true);
+}
+
+void UnixMessageTransport::PauseAccepting(bool paused)
+{
+    acceptPausedUntil_ = paused ? MonotonicMilliseconds() + AcceptBackoff : 0;
+    epoll_event listening{paused ? 0u : static_cast<std::uint32_t>(EPOLLIN), {.u64 = ListenerTag}};
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, listener_->Descriptor(), &listening);
 }
 
 void UnixMessageTransport::AcceptWaiting()
@@ -455,7 +580,7 @@ void UnixMessageTransport::AcceptWaiting()
             // Out of descriptors, accept would fail again at once: wait a little
             // instead of spinning, and let the connections wait in the backlog.
             if (failure == LocalListener::AcceptFailure::OutOfDescriptors) {
-                acceptPausedUntil_ = MonotonicMilliseconds() + AcceptBackoff;
+                PauseAccepting(true);
             }
             return;
         }
@@ -472,11 +597,13 @@ void UnixMessageTransport::AcceptWaiting()
     }
 }
 
-bool UnixMessageTransport::ReadFrom(const std::shared_ptr<Connection>& connection,
-                                    const std::vector<std::shared_ptr<Connection>>& all)
+bool UnixMessageTransport::ReadFrom(const std::shared_ptr<Connection>& connection, bool drain)
 {
+    // Each thread that reads has a buffer of its own.
+    thread_local std::vector<std::byte> buffer(ReadChunk);
+    std::lock_guard reading(connection->ReadMutex);
     for (;;) {
-        const auto received = connection->Socket->ReceiveSome(readBuffer_);
+        const auto received = connection->Socket->ReceiveSome(buffer);
         if (!received) {
             return false;
         }
@@ -484,26 +611,28 @@ bool UnixMessageTransport::ReadFrom(const std::shared_ptr<Connection>& connectio
             return true;
         }
         connection->LastActive = MonotonicMilliseconds();
-        const bool wellFormed =
-            connection->Frames.Feed(std::span(readBuffer_).first(*received),
-                                    [&](const FrameHeader& header, std::span<const std::byte> payload) {
-                                        Handle(connection, header, payload);
-                                    });
+        const bool wellFormed = connection->Frames.Feed(
+            std::span(buffer).first(*received), [&](const FrameHeader& header, std::span<const std::byte> payload) {
+                Handle(connection, header, payload);
+            });
         if (!wellFormed) {
             ++closedConnections_;
             return false;
         }
-        if (connection->Frames.Held() > 0) {
+        connection->Held = connection->Frames.Held();
+        if (connection->Held > 0) {
             std::size_t held = 0;
-            for (const auto& other : all) {
-                held += other->Frames.Held();
+            if (const auto all = Snapshot()) {
+                for (const auto& other : *all) {
+                    held += other->Held;
+                }
             }
             if (held > HeldFrameLimit) {
                 ++closedConnections_;
                 return false;
             }
         }
-        if (*received < readBuffer_.size()) {
+        if (*received < buffer.size() || !drain) {
             return true;
         }
     }
@@ -541,8 +670,11 @@ void UnixMessageTransport::Handle(const std::shared_ptr<Connection>& connection,
     case FrameKind::Post: {
         // A post to a window that is gone is dropped, as within the process.
         auto entry = WindowTable::Instance().Find(window);
-        if (entry &&
-            !entry->Queue->PostFrom(connection->Id, PostsPerPeer,
+        if (!entry) {
+            return;
+        }
+        connection->Reader = entry->Queue->Thread();
+        if (!entry->Queue->PostFrom(connection->Id, PostsPerPeer,
                                     Message{window, header.Message, header.W, header.L, Clock::Current().Now()})) {
             ++droppedPosts_;
         }
@@ -569,13 +701,17 @@ void UnixMessageTransport::Handle(const std::shared_ptr<Connection>& connection,
         const LParam l = copies ? reinterpret_cast<LParam>(&received->Data) : header.L;
         std::weak_ptr<Connection> weak = connection;
         const std::uint64_t sequence = header.Sequence;
-        WindowTable::Instance().DeliverSent(
+        const ThreadId thread = WindowTable::Instance().DeliverSent(
             SentMessage{window, header.Message, header.W, l, [this, weak, sequence, received](LResult answer) {
                             if (auto target = weak.lock()) {
                                 --target->SendsWaiting;
                                 Answer(target, sequence, answer);
                             }
                         }});
+        if (thread != 0) {
+            // The window's thread reads what comes next on this connection itself.
+            connection->Reader = thread;
+        }
         return;
     }
     case FrameKind::Reply: {
@@ -610,6 +746,10 @@ void UnixMessageTransport::Drop(const std::shared_ptr<Connection>& connection)
     {
         std::lock_guard lock(mutex_);
         std::erase(connections_, connection);
+        {
+            std::lock_guard copy(snapshotMutex_);
+            snapshot_ = std::make_shared<const Connections>(connections_);
+        }
         if (connection->Peer != 0) {
             auto found = outgoing_.find(connection->Peer);
             if (found != outgoing_.end() && found->second == connection) {
@@ -633,8 +773,11 @@ void UnixMessageTransport::Drop(const std::shared_ptr<Connection>& connection)
     {
         std::lock_guard lock(connection->WriteMutex);
         connection->Broken = true;
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, connection->Socket->Descriptor(), nullptr);
+        // The peer sees the end now, and a thread still waiting on the socket
+        // wakes, although the descriptor stays open until the last holder lets go.
+        shutdown(connection->Socket->Descriptor(), SHUT_RDWR);
     }
-    Wake();
     for (auto& done : failed) {
         done(0);
     }

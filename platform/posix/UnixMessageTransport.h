@@ -4,6 +4,13 @@
 // processes, a thread that reads every connection and hands what arrives to
 // the window table.
 //
+// A thread that waits reads itself the connections that carry what it waits
+// for: the one its send went out on (the answer comes back there) and those
+// whose last message went to one of its windows. Meanwhile the reading thread
+// leaves them alone, and takes them back as soon as the thread stops waiting,
+// so a busy window thread holds nothing up. A round trip then wakes one
+// thread on each side instead of two.
+//
 // No other process can stall or exhaust this one: nothing waits on a peer
 // while holding the transport's lock; connecting and writing never block (what
 // does not fit into a socket waits in a bounded buffer that the reading thread
@@ -43,6 +50,8 @@ public:
     void Abandon(std::uint64_t send) override;
     MessageId Register(std::string_view name) override;
     TransportCounters Counters() override;
+    WakeReason Wait(WakeSignal& signal, std::optional<Tick> deadline,
+                    std::span<WatchedDescriptor> descriptors) override;
 
 private:
     struct Connection;
@@ -52,6 +61,7 @@ private:
         std::uint64_t Window = 0;
     };
     enum class Queued { Yes, Full, Broken };
+    using Connections = std::vector<std::shared_ptr<Connection>>;
 
     WindowDirectory* Directory();
     bool Start();
@@ -61,9 +71,17 @@ private:
     Queued Enqueue(Connection& connection, const FrameHeader& header, std::span<const std::byte> payload);
     bool Flush(Connection& connection);
     void Answer(const std::shared_ptr<Connection>& connection, std::uint64_t sequence, LResult answer);
+    // What the reading thread watches on a connection, after a change or an event.
+    void Arm(Connection& connection, bool fired);
+    void Claim(Connection& connection, int change);
+    std::shared_ptr<const Connections> Snapshot();
     void Run();
+    void Serve(const std::shared_ptr<Connection>& connection, std::uint32_t events);
+    void PauseAccepting(bool paused);
     void AcceptWaiting();
-    bool ReadFrom(const std::shared_ptr<Connection>& connection, const std::vector<std::shared_ptr<Connection>>& all);
+    // Reads what is there, all of it or (without `drain`) one buffer's worth;
+    // false when the connection is to be dropped.
+    bool ReadFrom(const std::shared_ptr<Connection>& connection, bool drain);
     void Handle(const std::shared_ptr<Connection>& connection, const FrameHeader& header,
                 std::span<const std::byte> payload);
     void Drop(const std::shared_ptr<Connection>& connection);
@@ -78,7 +96,10 @@ private:
     std::unique_ptr<MessageNameTable> names_;
     std::unordered_map<std::string, MessageId> registered_;
     std::unique_ptr<LocalListener> listener_;
-    std::vector<std::shared_ptr<Connection>> connections_;
+    Connections connections_;
+    // A copy of connections_ for the threads that look for theirs at every wait.
+    std::mutex snapshotMutex_;
+    std::shared_ptr<const Connections> snapshot_;
     std::unordered_map<ProcessId, std::shared_ptr<Connection>> outgoing_;
     std::unordered_map<std::uint64_t, Pending> pending_;
     // Windows that missed the send limit, with the send whose answer frees them.
@@ -87,9 +108,9 @@ private:
     std::uint64_t lastConnection_ = 0;
     std::size_t maxConnections_ = 0;
     int wake_ = -1;
+    int epoll_ = -1;
 
     // The reading thread's own.
-    std::vector<std::byte> readBuffer_;
     std::int64_t acceptPausedUntil_ = 0;
 
     std::atomic<std::uint64_t> droppedMessages_{0};

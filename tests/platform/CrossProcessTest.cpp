@@ -87,6 +87,63 @@ TEST(CrossProcess, PostedMessagesKeepTheirNumberAndBothParameters)
     EXPECT_EQ(echoed, cases);
 }
 
+// The posts come back from the peer over one connection, read now by the
+// transport's thread (while this thread is busy), now by this thread itself
+// (while it waits): they must arrive whole and in order all the same.
+TEST(CrossProcess, PostsKeepTheirOrderWhoeverReadsTheConnection)
+{
+    TestWindow collector;
+    ASSERT_TRUE(collector.CreateTopLevel("Collector", "collector"));
+    Peer peer = StartPeer("ordering peer");
+    ASSERT_TRUE(peer.Handle);
+    constexpr WParam Count = 2000;
+    for (WParam i = 0; i < Count; ++i) {
+        ASSERT_TRUE(PostMessage(peer.Handle, WM_USER + 2, i, static_cast<LParam>(i) * 3));
+    }
+    std::vector<WParam> order;
+    const auto end = Clock::System().Now() + 20000;
+    Message message;
+    while (order.size() < Count && Clock::System().Now() < end) {
+        WaitMessage(Clock::System().Now() + 100);
+        while (PeekMessage(message)) {
+            if (message.Id == WM_USER + 2 && message.L == static_cast<LParam>(message.W) * 3) {
+                order.push_back(message.W);
+            }
+            if (order.size() % 100 == 99) {
+                std::this_thread::sleep_for(2ms);
+            }
+        }
+    }
+    ASSERT_EQ(order.size(), Count);
+    for (WParam i = 0; i < Count; ++i) {
+        ASSERT_EQ(order[i], i) << "out of order";
+    }
+}
+
+// One connection carries the sends of every thread and their answers: each
+// thread gets its own answers, whichever thread reads them.
+TEST(CrossProcess, ThreadsSendingToOnePeerAtOnceEachGetTheirOwnAnswers)
+{
+    Peer peer = StartPeer("shared peer");
+    ASSERT_TRUE(peer.Handle);
+    constexpr int Threads = 4;
+    constexpr int Sends = 300;
+    std::vector<std::future<int>> senders;
+    for (int thread = 1; thread <= Threads; ++thread) {
+        senders.push_back(std::async(std::launch::async, [&, thread] {
+            int wrong = 0;
+            for (int i = 0; i < Sends; ++i) {
+                wrong += SendMessage(peer.Handle, WM_USER + 1, static_cast<WParam>(thread), i) != thread * 1000 + i;
+            }
+            return wrong;
+        }));
+    }
+    for (auto& sender : senders) {
+        ASSERT_EQ(sender.wait_for(30s), std::future_status::ready) << "a sender waits for an answer already read";
+        EXPECT_EQ(sender.get(), 0);
+    }
+}
+
 TEST(CrossProcess, CopyDataArrivesWhole)
 {
     Peer peer = StartPeer("copy peer");
