@@ -17,6 +17,8 @@
 #include "platform/Registry.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,16 +129,27 @@ private:
     std::unique_ptr<platform::ChildProcess> host_;
 };
 
-// Reads what another process appends to a file.
+// Reads what another process appends to a file, woken by the system as soon
+// as it is written to: looking at intervals would add up to an interval to
+// every figure, and a busy loop would take a core from the processes it measures.
 class FileFollower {
 public:
-    explicit FileFollower(const std::string& path) : path_(path) {}
-    // Waits until a line with `text` has been appended, looking every 20 µs: a
-    // busy loop would take one of the two cores from the processes it measures.
+    explicit FileFollower(const std::string& path) : path_(path), changes_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
+    ~FileFollower()
+    {
+        if (changes_ >= 0) close(changes_);
+    }
+    FileFollower(const FileFollower&) = delete;
+    FileFollower& operator=(const FileFollower&) = delete;
+
+    // Waits until a line with `text` has been appended.
     bool WaitFor(std::string_view text, std::chrono::milliseconds limit)
     {
         const auto end = SteadyClock::now() + limit;
-        while (SteadyClock::now() < end) {
+        for (;;) {
+            // Watched before it is read, so that nothing written between the two is missed;
+            // until the file is there it is looked at every millisecond.
+            watching_ = watching_ || (changes_ >= 0 && inotify_add_watch(changes_, path_.c_str(), IN_MODIFY) >= 0);
             std::ifstream in(path_);
             in.seekg(static_cast<std::streamoff>(offset_));
             std::string line;
@@ -145,13 +158,21 @@ public:
                 offset_ += line.size() + 1;
                 if (line.find(text) != std::string::npos) return true;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
+            if (left.count() <= 0) return false;
+            pollfd changed{changes_, POLLIN, 0};
+            if (poll(&changed, 1, watching_ ? static_cast<int>(left.count()) + 1 : 1) > 0) {
+                char events[4096];
+                while (read(changes_, events, sizeof events) > 0) {
+                }
+            }
         }
-        return false;
     }
 
 private:
     std::string path_;
+    int changes_;
+    bool watching_ = false;
     std::size_t offset_ = 0;
 };
 

@@ -2,9 +2,21 @@
 
 #include "platform/EventSemaphore.h"
 
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace q72::platform {
 
 using namespace driverwire;
+
+namespace {
+
+// How long a request waits in one go before it looks again; it waits as long
+// as the endpoint lives, as on a synchronous handle.
+constexpr std::chrono::milliseconds ReplySlice{1000};
+
+}  // namespace
 
 std::unique_ptr<DriverDevice> OpenDriverDevice(std::string_view path)
 {
@@ -17,37 +29,77 @@ std::unique_ptr<DriverDevice> OpenDriverDevice(std::string_view path)
 }
 
 SocketDriverDevice::SocketDriverDevice(std::unique_ptr<LocalSocket> socket)
-    : socket_(std::move(socket)), reader_([this] { ReadFrames(); })
-{}
+    : socket_(std::move(socket)), stop_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), epoll_(epoll_create1(EPOLL_CLOEXEC))
+{
+    epoll_event stop{EPOLLIN, {.fd = stop_}};
+    epoll_event readable{EPOLLIN | EPOLLONESHOT, {.fd = socket_->Descriptor()}};
+    if (stop_ < 0 || epoll_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &stop) != 0 ||
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, socket_->Descriptor(), &readable) != 0) {
+        // Without its wait the handle cannot hear the driver's signals; it counts as gone.
+        closed_ = true;
+        return;
+    }
+    reader_ = std::thread([this] { ReadFrames(); });
+}
 
 SocketDriverDevice::~SocketDriverDevice()
 {
-    stop_->Raise();
-    reader_.join();
+    if (reader_.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(stop_, &one, sizeof one);
+        reader_.join();
+    }
+    if (epoll_ >= 0) close(epoll_);
+    if (stop_ >= 0) close(stop_);
 }
 
-void SocketDriverDevice::ReadFrames()
+bool SocketDriverDevice::Take(std::chrono::milliseconds wait)
 {
+    // Caller holds readMutex_.
     Frame frame;
     for (;;) {
-        WatchedDescriptor socket{socket_->Descriptor()};
-        if (stop_->Wait(std::nullopt, std::span(&socket, 1)) == WakeReason::Raised) return;
-        const Received received = ReceiveFrame(*socket_, frame, std::chrono::milliseconds(0));
-        if (received == Received::Timeout) continue;
+        const Received received = ReceiveFrame(*socket_, frame, wait);
+        if (received == Received::Timeout) return true;
         if (received == Received::Closed) {
-            std::lock_guard lock(mutex_);
             closed_ = true;
-            changed_.notify_all();
-            return;
+            return false;
         }
         if (frame.kind == FrameKind::Signal) {
             EventSemaphore::ReleaseByHandle(frame.a);
         } else if (frame.kind == FrameKind::Reply) {
-            std::lock_guard lock(mutex_);
             reply_ = std::move(frame);
-            changed_.notify_all();
+            return true;
         }
         // Frames of other kinds do not belong on a device handle and are ignored.
+        wait = std::chrono::milliseconds(0);
+    }
+}
+
+void SocketDriverDevice::Arm()
+{
+    // Caller holds mutex_.
+    if (requesting_) return;
+    epoll_event readable{EPOLLIN | EPOLLONESHOT, {.fd = socket_->Descriptor()}};
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, socket_->Descriptor(), &readable);
+}
+
+void SocketDriverDevice::ReadFrames()
+{
+    for (;;) {
+        epoll_event event{};
+        if (epoll_wait(epoll_, &event, 1, -1) <= 0) continue;
+        if (event.data.fd == stop_) return;
+        {
+            std::lock_guard lock(mutex_);
+            // The request reads the socket itself, and watches it again when it ends.
+            if (requesting_) continue;
+        }
+        std::lock_guard reading(readMutex_);
+        // Taken now, a reply is one that no request waits for any more.
+        if (!Take(std::chrono::milliseconds(0))) return;
+        reply_.reset();
+        std::lock_guard lock(mutex_);
+        Arm();
     }
 }
 
@@ -57,18 +109,30 @@ std::optional<std::vector<uint8_t>> SocketDriverDevice::Control(uint32_t code, s
     std::lock_guard request(requestMutex_);
     {
         std::lock_guard lock(mutex_);
-        if (closed_) return std::nullopt;
-        reply_.reset();
+        requesting_ = true;
+        // The reader thread sleeps through the reply instead of waking for it.
+        epoll_event nothing{EPOLLONESHOT, {.fd = socket_->Descriptor()}};
+        epoll_ctl(epoll_, EPOLL_CTL_MOD, socket_->Descriptor(), &nothing);
     }
-    if (outputSize > MaximumPayload ||
-        !SendFrame(*socket_, FrameKind::Request, code, static_cast<uint32_t>(outputSize), input))
-        return std::nullopt;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return reply_.has_value() || closed_; });
-    if (!reply_ || reply_->a != 1) return std::nullopt;
-    std::vector<uint8_t> output = std::move(reply_->payload);
+    std::optional<Frame> reply;
+    {
+        std::lock_guard reading(readMutex_);
+        reply_.reset();
+        if (!closed_ && outputSize <= MaximumPayload &&
+            SendFrame(*socket_, FrameKind::Request, code, static_cast<uint32_t>(outputSize), input)) {
+            while (!reply_ && Take(ReplySlice)) {
+            }
+        }
+        reply.swap(reply_);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        requesting_ = false;
+        Arm();
+    }
+    if (!reply || reply->a != 1) return std::nullopt;
+    std::vector<uint8_t> output = std::move(reply->payload);
     output.resize(outputSize, 0);
-    reply_.reset();
     return output;
 }
 

@@ -1,15 +1,14 @@
 #pragma once
-// A driver device handle onto a driver endpoint in another process. A reader
-// thread takes the endpoint's frames: replies go to the waiting request,
-// signals release the registered semaphore at once, even while no request runs.
+// A driver device handle onto a driver endpoint in another process. A request
+// reads its own reply from the socket, and with it any signal that comes
+// first; while no request runs, a reader thread takes the endpoint's signals
+// and releases the registered semaphore at once.
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include "platform/Clock.h"
 #include "platform/DriverDevice.h"
 #include "platform/LocalSocket.h"
 #include "platform/posix/DriverWire.h"
@@ -26,15 +25,21 @@ public:
 
 private:
     void ReadFrames();
+    // Takes the frames that are there (or, with a wait, the next one); a reply
+    // is kept for the request. False once the endpoint has gone.
+    bool Take(std::chrono::milliseconds wait);
+    // Lets the reader thread watch the socket again, unless a request reads it.
+    void Arm();
 
     std::unique_ptr<LocalSocket> socket_;
-    // Wakes the reader to stop; otherwise it sleeps until the endpoint writes.
-    std::unique_ptr<WakeSignal> stop_ = Clock::System().CreateWakeSignal();
+    int stop_ = -1;            // eventfd that ends the reader thread
+    int epoll_ = -1;           // the reader's wait: the socket, one event at a time, and stop_
     std::mutex requestMutex_;  // one request at a time, as on a synchronous handle
+    std::mutex readMutex_;     // whoever reads the socket holds it
     std::mutex mutex_;
-    std::condition_variable changed_;
+    bool requesting_ = false;  // guarded by mutex_: the request reads the socket
+    bool closed_ = false;      // guarded by readMutex_, as is reply_
     std::optional<driverwire::Frame> reply_;
-    bool closed_ = false;
     std::thread reader_;
 };
 
