@@ -93,14 +93,9 @@ void CtlSession::ProfileNew()
     ProfileDirectory& directory = settings.Directory;
     if (ProfilesInUse(directory) >= MaximumProfiles)
         throw Refusal("there are " + std::to_string(MaximumProfiles) + " profiles already");
-    ProfileEntry& entry = AppendProfileEntry(directory, name);
-    const std::uint32_t index = directory.ProfileCount - 1;
-    for (auto& lighting : entry.ModeLighting) lighting = DefaultModeLighting();
-
-    auto image = std::make_unique<ProfileImage>();
-    CreateDefaultImage(*image);
-    auto key = platform::OpenKey(SettingsKey, context_.Store);
-    if (!key || !WriteImage(*key, entry, *image)) throw Refusal("the new profile's keys could not be written");
+    // Made as the page's New makes it, then given the name asked for.
+    const std::uint32_t index = CreateProfile(directory, ProfileText(), context_.Store);
+    WriteTextField(directory.Entries[index].ProfileName, name);
     Save();
     context_.Out << "new profile " << ProfileLabel(index) << "\n";
     context_.System.PostToDeviceHost(message::ReloadSettings, 0, 0);
@@ -128,13 +123,11 @@ void CtlSession::ProfileDelete()
     // The profile last stored in the keyboard moves with the entries after it.
     auto key = platform::OpenKey(SettingsKey, context_.Store);
     std::uint32_t lastSave = NoLastSave;
-    if (key && key->ReadDword(RegistryValues::LastSaveTo, lastSave) && lastSave != NoLastSave && lastSave >= index) {
-        key->SetDword(RegistryValues::LastSaveTo, lastSave == index ? NoLastSave : lastSave - 1);
-    }
-    // The vacated last slot keeps its bytes; the removed profile's keys stay in the store.
-    for (std::uint32_t entry = index; entry + 1 < count; ++entry)
-        directory.Entries[entry] = directory.Entries[entry + 1];
-    directory.ProfileCount = count - 1;
+    const bool stored = key && key->ReadDword(RegistryValues::LastSaveTo, lastSave);
+    auto lastSavedRow = static_cast<std::int32_t>(lastSave);
+    RemoveProfileEntry(directory, index, lastSavedRow);
+    if (stored && static_cast<std::uint32_t>(lastSavedRow) != lastSave)
+        key->SetDword(RegistryValues::LastSaveTo, static_cast<std::uint32_t>(lastSavedRow));
 
     const bool wasCurrent = settings.CurrentProfile == index;
     if (wasCurrent) {
