@@ -12,6 +12,7 @@
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/controls/FileDialog.h"
 #include "settings/assign/CSingleKey.h"
+#include "settings/assign/EventMenu.h"
 #include "settings/assign/KeyMenu.h"
 #include "settings/device/PageCommands.h"
 #include "settings/frame/DataPath.h"
@@ -30,6 +31,8 @@ constexpr std::uint32_t LastLowGKeyCode = 223;
 constexpr std::uint32_t G17Code = 232;
 constexpr std::uint32_t G18Code = 233;
 constexpr std::uint32_t FirstModeCode = 241;   // M1..M3: 241..243
+constexpr std::uint32_t StartRecordingCode = 246;
+constexpr std::uint32_t StopRecordingCode = 247;
 constexpr std::uint32_t FirstLightCode = 250;  // level 0..3: 250..253
 constexpr std::uint32_t LastLightCode = 253;
 
@@ -60,6 +63,10 @@ void CAssignKeys::OnMenuCommand(std::int32_t command)
     KeyRecord* record = SelectedRecord();
     // Without a selected key there is no record to act on.
     if (!record) return;
+    if (IsEventCommand(command)) {
+        OnEventCommand(command);
+        return;
+    }
     const auto keyId = static_cast<std::uint8_t>(key);
     switch (command) {
     case key_menu::Copy: keyClipboard_ = *record; break;
@@ -90,9 +97,13 @@ void CAssignKeys::OnAssignmentRequest(ui::WParam code)
     // The request names no key: without a selected one it is ignored.
     if (!SelectedRecord()) return;
     if (code == LaunchProgramRequest) {
+        StopRecording();
         if (ChooseLaunchProgram(State().CurrentKeyIndex)) ApplyChange();
     } else if (code == SingleKeyRequest) {
+        StopRecording();
         AssignSingleKey();
+    } else if (IsBasicFunction(code) && State().RecordingActive) {
+        AppendRecordedFunction(static_cast<std::uint8_t>(code));
     } else if (IsBasicFunction(code)) {
         AssignBasicFunction(static_cast<std::uint8_t>(code));
     }
@@ -169,6 +180,10 @@ void CAssignKeys::OnDeviceKey(ui::WParam code)
         if (state.RecordingActive && eventCursor_ > 0) return;
         SelectMode(static_cast<std::uint32_t>(code - FirstModeCode));
         RefreshPage();
+    } else if (code == StartRecordingCode) {
+        if (!state.RecordingActive) StartRecording();
+    } else if (code == StopRecordingCode) {
+        StopRecording();
     } else if (code >= FirstLightCode && code <= LastLightCode) {
         lightLevel_ = static_cast<int>(code - FirstLightCode);
         SetLightLevel(lightLevel_, LightNotice::None);

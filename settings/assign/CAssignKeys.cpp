@@ -42,7 +42,8 @@ std::u16string KeyCaption(int key)
 
 CAssignKeys::CAssignKeys(PageHost& host)
     : SettingsPage(host), playback_(*this), delay_(*this), advanced_(*this), layout_(platform::CreateKeyboardLayout()),
-      deviceMissingTimer_(*this, [this] { ShowDeviceMissing(); }), playingWatch_(*this, [this] { WatchPlaying(); })
+      deviceMissingTimer_(*this, [this] { ShowDeviceMissing(); }), playingWatch_(*this, [this] { WatchPlaying(); }),
+      recorder_(SystemRandom()), recordBlink_(*this, [this] { BlinkRecordButton(); })
 {}
 
 CAssignKeys::~CAssignKeys()
@@ -67,6 +68,7 @@ bool CAssignKeys::CreatePage(ui::Widget& parent, const ui::Rect& place)
     playback_.Create(*this);
     advanced_.Create(*this);
     delay_.Create(*this);
+    CreateEventList();
 
     PlugInState& state = State();
     SelectKey(0);
@@ -85,6 +87,7 @@ bool CAssignKeys::CreatePage(ui::Widget& parent, const ui::Rect& place)
     lightLevel_ = ReadLightLevel();
     SetLightLevel(lightLevel_, LightNotice::None);
     RefreshPage();
+    if (DeviceHostIsRecording()) AdoptHostRecording();
     return true;
 }
 
@@ -107,6 +110,7 @@ void CAssignKeys::SelectKey(int key)
     state.CurrentKeyIndex = key;
     controls_.CurrentKey.SetCaption(KeyCaption(key));
     PostToDeviceHost(message::ChooseRecordTarget, static_cast<platform::WParam>(key), 0);
+    if (state.RecordingActive) PrepareRecordingTarget(*Record(state.Settings.CurrentMode, key));
 }
 
 void CAssignKeys::SelectMode(std::uint32_t mode)
@@ -137,36 +141,38 @@ void CAssignKeys::RefreshPage()
     for (std::size_t k = 0; k < KeyCount; ++k)
         controls_.ShowAssigned(k, Record(state.Settings.CurrentMode, static_cast<int>(k))->ButtonFunction != 0);
 
-    eventRows_.clear();
     eventCursor_ = 0;
+    std::vector<EventRow> rows;
     if (const KeyRecord* record = Record(state.Settings.CurrentMode, state.CurrentKeyIndex)) {
         if (!controls_.MacroName.IsEditing()) controls_.MacroName.SetCaption(ReadTextField(record->MacroName));
-        ShowAssignment(*record);
+        rows = AssignmentRows(*record);
         delay_.ShowRecord(*record);
         playback_.ShowRecord(*record);
     }
+    eventList_.ShowRows(rows);
     controls_.Undo.Enable(state.UndoAvailable);
 }
 
-void CAssignKeys::ShowAssignment(const KeyRecord& record)
+std::vector<EventRow> CAssignKeys::AssignmentRows(const KeyRecord& record)
 {
+    std::vector<EventRow> rows;
     DataFiles& files = Host().Files();
     const auto summary = [&](std::u16string_view textKey, const std::u16string& name) {
-        eventRows_.push_back({files.LoadText(u"AssignKeys", textKey) + u" " + name, ItemKind::None});
+        rows.push_back({files.LoadText(u"AssignKeys", textKey) + u" " + name, ItemKind::None});
     };
     switch (static_cast<ButtonFunction>(record.ButtonFunction)) {
     case ButtonFunction::Unassigned: break;
     case ButtonFunction::Macro: {
         EventNames names(files, *layout_, delayWord_);
-        eventRows_ = MacroRows(record, names);
-        eventCursor_ = static_cast<int>(eventRows_.size());
+        rows = MacroRows(record, names);
+        eventCursor_ = static_cast<int>(rows.size());
         break;
     }
     case ButtonFunction::LaunchProgram: {
         // Cut into rows the list can show; a text of a whole number of rows ends with an empty one.
         const std::u16string text = launchWord_ + u" " + ReadTextField(record.LaunchPath);
         for (std::size_t at = 0; at <= text.size(); at += LaunchRowLength)
-            eventRows_.push_back({text.substr(at, LaunchRowLength), ItemKind::None});
+            rows.push_back({text.substr(at, LaunchRowLength), ItemKind::None});
         break;
     }
     case ButtonFunction::SingleKey: {
@@ -180,6 +186,7 @@ void CAssignKeys::ShowAssignment(const KeyRecord& record)
         break;
     }
     }
+    return rows;
 }
 
 void CAssignKeys::ShowProfileName()
@@ -260,12 +267,15 @@ void CAssignKeys::OnNotify(const ui::Notification& notification)
 
 void CAssignKeys::OnKeyButton(int key, int code)
 {
+    const PlugInState& state = State();
     if (code == ui::BN_CLICKED) {
+        if (state.RecordingActive && state.CurrentKeyIndex != -1) StopRecording();
         SelectKey(key);
         State().RestoreKeyIndex = key;
         RefreshPage();
         GiveFocusBack();
     } else if (code == SecondaryClickCode) {
+        StopRecording();
         SelectKey(key);
         RefreshPage();
         ShowKeyMenu();
@@ -281,6 +291,14 @@ void CAssignKeys::OnButton(int control)
     } else {
         switch (control) {
         case id::Ok: Confirm(); break;
+        case id::Record:
+            if (State().RecordingActive) {
+                StopRecording();
+            } else {
+                StartRecording();
+                controls_.MacroName.SetCaption(u"");
+            }
+            break;
         case id::Undo: UndoLastChange(); break;
         case id::HardwarePlayback: SwitchHardwarePlayback(); break;
         case id::LightUp: StepLightLevel(1); break;
@@ -422,6 +440,12 @@ ui::LResult CAssignKeys::OnMessage(ui::MessageId message, ui::WParam w, ui::LPar
         break;
     case WarningConfirmedMessage: DeviceMissingAnswered(w); break;
     case message::KeyEvent: OnDeviceKey(w); break;
+    case message::HookKeyEvent: return RecordKeyMessage(w, l);
+    case AddDelayMessage: AppendRecordedDelay(w); break;
+    case RemoveDelaysMessage: RemoveDelayEvents(w); break;
+    case EventRowMenuMessage: ShowEventMenu(w, l); break;
+    case DelayEditedMessage: OnDelayEdited(w, l); break;
+    case EventRowDoubleClickMessage: OnEventRowDoubleClick(); break;
     case message::KeyPlaying: ShowPlaying(w, l != 0); break;
     case message::StopMacro: StopAllPlaying(); break;
     case message::DevicePresence: DevicePresenceChanged(w, l); break;

@@ -5,8 +5,10 @@
 #include "settings/assign/AssignKeysControls.h"
 #include "settings/assign/CAdvancedOption.h"
 #include "settings/assign/CDelayOption.h"
+#include "settings/assign/CListBoxEx.h"
 #include "settings/assign/CPlaybackOption.h"
 #include "settings/assign/MacroList.h"
+#include "settings/assign/MacroRecorder.h"
 #include "settings/assign/OptionPaneOwner.h"
 #include "settings/controls/CBmpMenu.h"
 #include "settings/controls/CProfileMenu.h"
@@ -24,6 +26,10 @@
 
 namespace q72 {
 
+// Asks the Assign-keys page to drop every delay of the selected key's macro, in
+// memory only: wparam 1 (any other value does nothing), lparam 0.
+inline constexpr platform::MessageId RemoveDelaysMessage = 1037;
+
 // The Assign-keys page: for each of the eighteen G-keys in each mode of the current
 // profile, what the key does (a macro, a single key, a basic function or a program)
 // with its name, its playback and its delays, shown in the option panes and edited
@@ -38,7 +44,9 @@ namespace q72 {
 // 1282 (a profile chosen here, or switched by the page host with −1), 1283 (the name
 // edit ended with Enter or lost the focus), 1284 (the device-missing warning's OK),
 // 2052 (G-, M-, MR- and light keys of the keyboard), 2053 (a key plays), 2054 (stop
-// the highlights) and 2055 (the keyboard came or went).
+// the highlights) and 2055 (the keyboard came or went); for the event list and
+// recording 1034 (a key of the hook library), 1036 (a delay to record), 1037 (drop
+// the delays) and the list's 13312..13314.
 class CAssignKeys final : public SettingsPage, public OptionPaneOwner {
 public:
     // How long the keyboard may be absent before the page says so.
@@ -47,6 +55,8 @@ public:
     static constexpr std::chrono::milliseconds PlayingWatchPeriod{1000};
     // Each row of a program's summary holds this many characters.
     static constexpr std::size_t LaunchRowLength = 22;
+    // The record button blinks at this pace while recording.
+    static constexpr std::chrono::milliseconds RecordBlinkPeriod{500};
 
     explicit CAssignKeys(PageHost& host);
     ~CAssignKeys() override;
@@ -57,6 +67,8 @@ public:
     void CommitEdits() override { CommitPageEdits(); }
     void OnHardwarePlaybackChanged() override;
     void OnSettingsReloaded() override { RefreshPage(); }
+    void StopRecording() override;
+    void OnHookKey(ui::WParam virtualKey, ui::LParam flags) override { RecordKeyMessage(virtualKey, flags); }
 
     // OptionPaneOwner
     PlugInState& State() override { return Host().State(); }
@@ -79,6 +91,14 @@ public:
     // was chosen and stored.
     bool ChooseLaunchProgram(int key);
 
+    // Recording (AssignKeysRecording.cpp): starts one without a target key; the
+    // next key selected is its target.
+    void StartRecording();
+    // A key message of the hook library; 1 when it was appended to the recording.
+    ui::LResult RecordKeyMessage(ui::WParam virtualKey, ui::LParam flags);
+    // Goes on with the recording the device host began from the keyboard's record key.
+    void AdoptHostRecording();
+
     AssignKeysControls& Controls() { return controls_; }
     CPlaybackOption& PlaybackPane() { return playback_; }
     CDelayOption& DelayPane() { return delay_; }
@@ -86,7 +106,8 @@ public:
     int LightLevel() const { return lightLevel_; }
     // What the event list shows of the selected key: one row per macro event, or a
     // summary of another assignment.
-    const std::vector<EventRow>& EventRows() const { return eventRows_; }
+    std::vector<EventRow> EventRows() const;
+    CListBoxEx& EventList() { return eventList_; }
     int EventCursor() const { return eventCursor_; }
     // The device-missing warning is on the screen (its Cancel closes it without a word).
     bool IsDeviceMissingShown() const
@@ -113,7 +134,8 @@ private:
     };
 
     KeyRecord* Record(std::uint32_t mode, int key);
-    void ShowAssignment(const KeyRecord& record);
+    // The event list's rows for the record: its events, or a summary of another assignment.
+    std::vector<EventRow> AssignmentRows(const KeyRecord& record);
     void ShowProfileName();
     void ComposeFace();
     void SaveWithUndo();
@@ -148,6 +170,21 @@ private:
     void ShowDeviceMissing();
     void DeviceMissingAnswered(ui::WParam answer);
 
+    // Event list and recording (AssignKeysRecording.cpp).
+    static CryptoRandom SystemRandom();
+    void CreateEventList();
+    bool DeviceHostIsRecording();
+    void PrepareRecordingTarget(KeyRecord& record);
+    void AppendRecordedFunction(std::uint8_t code);
+    void AppendRecordedDelay(ui::WParam milliseconds);
+    void ShowRecordedStep(const KeyRecord& record, const RecordStep& step, EventNames& names);
+    void BlinkRecordButton();
+    void RemoveDelayEvents(ui::WParam request);
+    void ShowEventMenu(ui::WParam row, ui::LParam kind);
+    void OnEventCommand(std::int32_t command);
+    void OnDelayEdited(ui::WParam row, ui::LParam milliseconds);
+    void OnEventRowDoubleClick();
+
     SkinStatePictures pictures_;
     ui::Bitmap face_;  // the normal picture with the device switcher drawn in
     AssignKeysControls controls_;
@@ -161,7 +198,7 @@ private:
     std::u16string launchWord_;
     int lightLevel_ = 0;
     int eventCursor_ = 0;
-    std::vector<EventRow> eventRows_;
+    CListBoxEx eventList_;
     KeyRecord keyClipboard_{};
     std::optional<NameEdit> nameEdit_;
     std::unique_ptr<CBmpMenu> popupMenu_;
@@ -169,6 +206,9 @@ private:
     std::unique_ptr<CwarnDlg4> deviceMissing_;
     ui::Timer deviceMissingTimer_;
     ui::Timer playingWatch_;
+    MacroRecorder recorder_;
+    ui::Timer recordBlink_;
+    int eventMenuRow_ = -1;  // the row the event menu was opened on
 };
 
 }  // namespace q72

@@ -50,6 +50,9 @@ public:
 
     // A new recording: no keys held, no last event.
     void Start();
+    // A recording taken over with events already in the list: the next recorded
+    // delay is measured from `tick`.
+    void ContinueFrom(std::uint32_t tick) { lastEventTime_ = tick; }
 
     // A key message (virtual key, flags with bit 7 for a release) at `tick`
     // milliseconds, appended to the record's list: nothing for the auto-repeat
