@@ -50,7 +50,8 @@ void CAssignKeys::CreateEventList()
 std::vector<EventRow> CAssignKeys::EventRows() const
 {
     std::vector<EventRow> rows;
-    for (int row = 0; row < eventList_.Count(); ++row) rows.push_back({eventList_.GetItemText(row), eventList_.KindOf(row)});
+    for (int row = 0; row < eventList_.Count(); ++row)
+        rows.push_back({eventList_.GetItemText(row), eventList_.KindOf(row)});
     return rows;
 }
 
@@ -113,8 +114,7 @@ ui::LResult CAssignKeys::RecordKeyMessage(ui::WParam virtualKey, ui::LParam flag
         return 0;
     }
     EventNames names(Host().Files(), *layout_, delayWord_);
-    const RecordStep step =
-        recorder_.RecordKey(*record, virtualKey, static_cast<std::uint64_t>(flags), Now(), names);
+    const RecordStep step = recorder_.RecordKey(*record, virtualKey, static_cast<std::uint64_t>(flags), Now(), names);
     if (step.Outcome == RecordOutcome::LimitReached) {
         StopRecording();
         ShowEventLimitWarning(Host().Files(), DialogOwner());
@@ -178,9 +178,8 @@ void CAssignKeys::AdoptHostRecording()
     std::uint32_t mode = state.Settings.CurrentMode;
     if (settingsKey->ReadDword(RegistryValues::TmpMacroModeId, value) && value < ModeCount) mode = value;
     MacroEvent adopted[MacroEventCapacity]{};
-    const std::size_t read = settingsKey->ReadInto(
-        RegistryValues::TmpMacroEvent, platform::RegistryType::Binary,
-        std::span(reinterpret_cast<std::uint8_t*>(adopted), sizeof adopted));
+    const std::size_t read = settingsKey->ReadInto(RegistryValues::TmpMacroEvent, platform::RegistryType::Binary,
+                                                   std::span(reinterpret_cast<std::uint8_t*>(adopted), sizeof adopted));
     SelectMode(mode);
     KeyRecord* record = Record(mode, key);
     if (!record) return;
@@ -213,8 +212,8 @@ void CAssignKeys::ShowEventMenu(ui::WParam row, ui::LParam kind)
         return;
     CloseMenus();
     eventMenuRow_ = static_cast<int>(row);
-    popupMenu_ = OpenEventMenu(Host().Files(), Handle(), ui::Display::Current().CursorPosition(),
-                               static_cast<ItemKind>(kind));
+    popupMenu_ =
+        OpenEventMenu(Host().Files(), Handle(), ui::Display::Current().CursorPosition(), static_cast<ItemKind>(kind));
 }
 
 void CAssignKeys::OnEventCommand(std::int32_t command)

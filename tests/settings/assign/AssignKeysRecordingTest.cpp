@@ -75,8 +75,9 @@ protected:
         auto settingsKey = platform::CreateKey(SettingsKey, store);
         std::vector<MacroEvent> all(MacroEventCapacity);
         std::copy(events.begin(), events.end(), all.begin());
-        settingsKey->SetBinary(RegistryValues::TmpMacroEvent,
-                               std::span(reinterpret_cast<const std::uint8_t*>(all.data()), all.size() * sizeof(MacroEvent)));
+        settingsKey->SetBinary(
+            RegistryValues::TmpMacroEvent,
+            std::span(reinterpret_cast<const std::uint8_t*>(all.data()), all.size() * sizeof(MacroEvent)));
         settingsKey->SetDword(RegistryValues::TmpMacroButtonId, key);
         settingsKey->SetDword(RegistryValues::TmpMacroModeId, mode);
         settingsKey->SetDword(RegistryValues::TmpMacroIndex, static_cast<std::uint32_t>(events.size()));
@@ -160,10 +161,16 @@ TEST_F(AssignKeysRecordingTest, RecordsAAndBWithTheDelaysOfEachDelayType)
          1000,
          {Press('A'), Delay(200), Release('A'), Delay(19), Press('B'), Delay(20), Release('B')}},
         {"none", DelayType::NoDelay, 50, 1000, {Press('A'), Release('A'), Press('B'), Release('B')}},
-        {"default", DelayType::DefaultDelay, 35, 1000,
+        {"default",
+         DelayType::DefaultDelay,
+         35,
+         1000,
          {Press('A'), Delay(35), Release('A'), Delay(35), Press('B'), Delay(35), Release('B')}},
         {"default of 0", DelayType::DefaultDelay, 0, 1000, {Press('A'), Release('A'), Press('B'), Release('B')}},
-        {"random up to 1", DelayType::RandomDelay, 50, 1,
+        {"random up to 1",
+         DelayType::RandomDelay,
+         50,
+         1,
          {Press('A'), Delay(2), Release('A'), Delay(2), Press('B'), Delay(2), Release('B')}},
     };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -192,7 +199,8 @@ TEST_F(AssignKeysRecordingTest, RecordsAAndBWithTheDelaysOfEachDelayType)
         EXPECT_EQ(page->EventRows().size(), c.Stored.size());
         EXPECT_EQ(deviceHost.Only(message::SetModeOrRecording),
                   (std::vector<PeerMessage>{{message::SetModeOrRecording, 4, 0}, {message::SetModeOrRecording, 4, 1}}));
-        EXPECT_EQ(deviceHost.Only(message::ReloadSettings), (std::vector<PeerMessage>{{message::ReloadSettings, 0, 0}}));
+        EXPECT_EQ(deviceHost.Only(message::ReloadSettings),
+                  (std::vector<PeerMessage>{{message::ReloadSettings, 0, 0}}));
         EXPECT_TRUE(state.UndoAvailable);
         EXPECT_EQ(state.CurrentKeyIndex, key) << "the key clicked is selected again";
     }
