@@ -78,6 +78,24 @@ TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
 }
 
+TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTyped)
+{
+    ASSERT_TRUE(OpenSettings());
+    const ProfileImage before = StoredImage();
+    // The record button first, then the key that takes the recording.
+    Click(*OnPage(u"ASSIGNKEYS", u"MR"));
+    Click(*OnPage(u"ASSIGNKEYS", u"GKEY_1"));
+    // Typed with the settings window in front: the key hook hears it wherever it goes.
+    Type("hello");
+    Click(*OnPage(u"ASSIGNKEYS", u"MR"));
+    ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 0); })) << "G1 holds the recording";
+    LetTheDeviceHostReload();
+
+    FocusTypingTarget();
+    ASSERT_TRUE(Tap("G1"));
+    EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
+}
+
 TEST_F(Journeys, ABasicFunctionAndAProgramChosenOnTheAdvancedPaneRunFromTheirKeys)
 {
     // A program of the user's that leaves a mark when it runs.
