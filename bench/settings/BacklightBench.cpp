@@ -4,110 +4,45 @@
 // host and repaints. The page runs in the real page host on a headless display,
 // with the build's data files and a registry store in files, as users have it.
 
+#include "bench/support/ShownPageHost.h"
 #include "common/MessageCatalogue.h"
-#include "common/PlugInEntryPoints.h"
-#include "common/RegistryNames.h"
-#include "common/SettingsStore.h"
-#include "common/Utf16.h"
-#include "platform/MessageLoop.h"
-#include "platform/Registry.h"
-#include "platform/Window.h"
-#include "platform/posix/FileRegistry.h"
 #include "platform/test/TestClock.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/MessagePump.h"
-#include "platform/ui/headless/HeadlessDisplay.h"
 #include "settings/backlight/CBackLight.h"
-#include "settings/frame/plugin/CPageInfo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace q72 {
 namespace {
-
-// The device host's window, so that the page's reload requests really travel.
-class DeviceHostWindow : public platform::Window {
-public:
-    DeviceHostWindow() { Create({"BenchDeviceHost", std::string(DeviceHostWindowName), {}, nullptr}); }
-    int Reloads = 0;
-
-protected:
-    platform::LResult WindowProc(platform::MessageId id, platform::WParam w, platform::LParam l) override
-    {
-        if (id == message::ApplyBacklight || id == message::ReloadSettings) ++Reloads;
-        return id < platform::WM_USER ? DefaultWindowProc(id, w, l) : 0;
-    }
-};
 
 // The Backlight page shown in its page host, mode 1 pulsing at the fastest speed.
 class ShownBacklightPage {
 public:
     ShownBacklightPage()
-        : folder_(std::filesystem::temp_directory_path() / ("q72-backlight-bench-" + std::to_string(getpid()))),
-          store_(folder_)
-    {
-        auto display = std::make_unique<ui::HeadlessDisplay>(ui::Size{1000, 700});
-        screen_ = display.get();
-        ui::Display::SetCurrent(std::move(display));
-        platform::SetRegistry(&store_);
-        platform::CreateKey(MachineSettingsKey, store_)
-            ->SetString(RegistryValues::Path, Utf8ToUtf16(Q72_INSTALL_FOLDER));
-        SharedSettings settings;
-        LoadSettings(settings, u"Profile", store_);
-        settings.Directory.Entries[0].ModeLighting[0] = ModeLighting{0x3080FF, 0, 0, 1, 1, 10};
-        SaveSettings(settings, store_);
-
-        hostWindow_.CreateTopLevel({0, 0, 884, 609}, "", "BenchHost", ui::SurfaceKind::Normal, {}, true);
-        PageHostServices services;
-        services.Store = &store_;
-        services.CreatePage = [](PageKind kind, PageHost& host) -> std::unique_ptr<SettingsPage> {
-            if (kind != PageKind::Backlight) return nullptr;
-            return std::make_unique<CBackLight>(host);
-        };
-        pageHost_ = std::make_unique<CPageInfo>(state_, services);
-        if (!pageHost_->Initialise(hostWindow_.Handle())) return;
-        pageHost_->ProcessFunction(plugin_command::ShowPage, static_cast<std::int32_t>(PageKind::Backlight), 0);
-        page_ = dynamic_cast<CBackLight*>(pageHost_->Page(PageKind::Backlight));
-        Settle();
-    }
-    ~ShownBacklightPage()
-    {
-        pageHost_.reset();
-        hostWindow_.Destroy();
-        platform::SetRegistry(nullptr);
-        ui::Display::SetCurrent(nullptr);
-        std::filesystem::remove_all(folder_);
-    }
+        : shown_(
+              PageKind::Backlight, [](PageHost& host) { return std::make_unique<CBackLight>(host); },
+              [](SharedSettings& settings) {
+                  settings.Directory.Entries[0].ModeLighting[0] = ModeLighting{0x3080FF, 0, 0, 1, 1, 10};
+              }),
+          page_(dynamic_cast<CBackLight*>(shown_.Page()))
+    {}
 
     CBackLight* Page() { return page_; }
-    ui::HeadlessDisplay& Screen() { return *screen_; }
+    ui::HeadlessDisplay& Screen() { return shown_.Screen(); }
     platform::TestClock& Clock() { return clock_; }
-    int Reloads() const { return deviceHost_.Reloads; }
-
-    // Runs what the input or the clock started, then paints as the display would.
-    void Settle()
+    int Reloads() const
     {
-        ui::PumpMessages();
-        platform::Message message;
-        while (platform::PeekMessage(message)) platform::DispatchMessage(message);
-        hostWindow_.Paint();
+        return shown_.DeviceHost().Received(message::ApplyBacklight) +
+               shown_.DeviceHost().Received(message::ReloadSettings);
     }
+    void Settle() { shown_.Settle(); }
 
 private:
+    // The page's animation timer runs on this clock, so it is in place before the page.
     platform::TestClock clock_{0};
     platform::ScopedClock useClock_{clock_};
-    ui::HeadlessDisplay* screen_ = nullptr;
-    std::filesystem::path folder_;
-    platform::FileRegistry store_;
-    PlugInState state_;
-    DeviceHostWindow deviceHost_;
-    ui::Dialog hostWindow_;
-    std::unique_ptr<CPageInfo> pageHost_;
+    bench::ShownPageHost shown_;
     CBackLight* page_ = nullptr;
 };
 
