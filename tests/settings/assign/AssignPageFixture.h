@@ -5,18 +5,9 @@
 // the installed skin's coordinates and read the registry store.
 
 #include "common/FirmwareVersion.h"
-#include "common/MessageCatalogue.h"
-#include "common/PlugInEntryPoints.h"
-#include "common/RegistryNames.h"
-#include "common/SettingsStore.h"
-#include "common/Utf16.h"
-#include "platform/Registry.h"
-#include "platform/test/MemoryRegistry.h"
 #include "settings/assign/CAssignKeys.h"
 #include "settings/controls/WarnDialog.h"
-#include "settings/frame/plugin/CPageInfo.h"
-#include "tests/platform/ui/UiTestSupport.h"
-#include "tests/settings/device/PeerWindows.h"
+#include "tests/settings/support/PageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,30 +51,17 @@ private:
     int polls_ = 0;
 };
 
-class AssignPageFixture : public ::testing::Test {
+class AssignPageFixture : public PageFixture<CAssignKeys> {
 protected:
-    AssignPageFixture()
+    AssignPageFixture() : PageFixture(PageKind::AssignKeys, u"ASSIGNKEYS")
     {
-        auto display = std::make_unique<ui::HeadlessDisplay>(ui::Size{1000, 700});
-        screen = display.get();
-        ui::Display::SetCurrent(std::move(display));
-        platform::SetRegistry(&store);
-        platform::CreateKey(MachineSettingsKey, store)
-            ->SetString(RegistryValues::Path, Utf8ToUtf16(Q72_INSTALL_FOLDER));
+        services.FirmwareVersion = [] { return ReadFirmwareVersion(); };
         // Two profiles with default images; the tests give keys what they need.
-        LoadSettings(settings, u"Profile", store);
         settings.Directory.ProfileCount = 2;
         settings.Directory.Entries[1] = settings.Directory.Entries[0];
         WriteTextField(settings.Directory.Entries[1].ProfileName, u"Second");
         settings.Directory.Entries[1].ValueName[0] = u'2';
         secondImage = std::make_unique<ProfileImage>(settings.Image);
-    }
-    ~AssignPageFixture() override
-    {
-        pageHost.reset();
-        hostWindow.Destroy();
-        platform::SetRegistry(nullptr);
-        ui::Display::SetCurrent(nullptr);
     }
 
     KeyRecord& Seeded(int mode, int key) { return settings.Image.Records[mode][key]; }
@@ -94,43 +72,9 @@ protected:
         EXPECT_TRUE(SaveSettings(settings, store));
         auto key = platform::OpenKey(SettingsKey, store);
         WriteImage(*key, settings.Directory.Entries[1], *secondImage);
-        EXPECT_TRUE(hostWindow.CreateTopLevel({0, 0, 884, 609}, "", "TestHost", ui::SurfaceKind::Normal, {}, true));
-        PageHostServices services;
-        services.Store = &store;
-        services.FirmwareVersion = [] { return ReadFirmwareVersion(); };
-        services.CreatePage = [](PageKind kind, PageHost& host) -> std::unique_ptr<SettingsPage> {
-            if (kind != PageKind::AssignKeys) return nullptr;
-            return std::make_unique<CAssignKeys>(host);
-        };
-        pageHost = std::make_unique<CPageInfo>(state, services);
-        EXPECT_TRUE(pageHost->Initialise(hostWindow.Handle()));
-        pageHost->ProcessFunction(plugin_command::ShowPage, static_cast<std::int32_t>(PageKind::AssignKeys), 0);
-        Settle();
-        page = dynamic_cast<CAssignKeys*>(pageHost->Page(PageKind::AssignKeys));
-        EXPECT_NE(page, nullptr);
-        return *page;
+        return Show();
     }
 
-    void Settle()
-    {
-        ui::PumpMessages();
-        DeliverPosted();
-        hostWindow.Paint();
-    }
-
-    SkinEntry Entry(std::u16string_view element, std::u16string_view section = u"ASSIGNKEYS")
-    {
-        return files.LoadParsedSkinEntry(section, element);
-    }
-    static ui::Point Middle(const ui::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-    // A page point (the skin's coordinates) on the screen.
-    ui::Point OnScreen(ui::Point point) { return page->ClientToScreen(point); }
-    void ClickAt(ui::Point point)
-    {
-        screen->Click(OnScreen(point));
-        Settle();
-    }
-    void Click(std::u16string_view element) { ClickAt(Middle(Entry(element).Rectangle())); }
     void RightClick(std::u16string_view element)
     {
         screen->RightClick(OnScreen(Middle(Entry(element).Rectangle())));
@@ -200,12 +144,6 @@ protected:
         ReadDirectory(*platform::OpenKey(SettingsKey, store), directory);
         return directory;
     }
-    std::uint32_t StoredDword(std::string_view name)
-    {
-        std::uint32_t value = 0xDEAD;
-        platform::OpenKey(SettingsKey, store)->ReadDword(name, value);
-        return value;
-    }
     static bool SameBytes(const KeyRecord& a, const KeyRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     std::vector<bool> PressedKeys()
     {
@@ -228,27 +166,11 @@ protected:
     }
     void Forget()
     {
-        deviceHost.Received.clear();
-        hostApplication.Received.clear();
+        PageFixture::Forget();
         hostWindow.Messages.clear();
     }
-    void Plug(bool present)
-    {
-        pageHost->ProcessFunction(message::DevicePresence, present ? 1 : 0, static_cast<std::int32_t>(PresenceTag));
-        Settle();
-    }
 
-    ui::HeadlessDisplay* screen = nullptr;
-    platform::MemoryRegistry store;
-    DataFiles files{Q72_INSTALL_FOLDER};
-    SharedSettings settings;
     std::unique_ptr<ProfileImage> secondImage;
-    PlugInState state;
-    DeviceHostPeer deviceHost;
-    HostApplicationPeer hostApplication;
-    ui::testing::RecordingTopLevel hostWindow;
-    std::unique_ptr<CPageInfo> pageHost;
-    CAssignKeys* page = nullptr;
 };
 
 }  // namespace q72::test

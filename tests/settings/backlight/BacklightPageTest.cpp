@@ -4,21 +4,11 @@
 // the host application, and the preview's pixels.
 #include "settings/backlight/CBackLight.h"
 
-#include "common/MessageCatalogue.h"
-#include "common/PlugInEntryPoints.h"
 #include "common/PulseTable.h"
-#include "common/RegistryNames.h"
-#include "common/SettingsStore.h"
-#include "common/Utf16.h"
-#include "platform/Registry.h"
-#include "platform/test/MemoryRegistry.h"
-#include "platform/test/TestClock.h"
 #include "settings/controls/ControlMessages.h"
 #include "settings/controls/WarnDialog.h"
-#include "settings/frame/plugin/CPageInfo.h"
-#include "tests/platform/ui/UiTestSupport.h"
-#include "tests/settings/device/PeerWindows.h"
 #include "tests/settings/device/RunningKeyboard.h"
+#include "tests/settings/support/PageFixture.h"
 #include "tests/support/PrivateRuntime.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +46,15 @@ PreviewRandom CycleDraws()
     };
 }
 
-class BacklightPageTest : public ::testing::Test {
+class BacklightPageTest : public PageFixture<CBackLight> {
 protected:
-    BacklightPageTest()
+    BacklightPageTest() : PageFixture(PageKind::Backlight, u"BACKLIGHT")
     {
-        auto display = std::make_unique<ui::HeadlessDisplay>(ui::Size{1000, 700});
-        screen = display.get();
-        ui::Display::SetCurrent(std::move(display));
-        platform::SetRegistry(&store);
-        platform::CreateKey(MachineSettingsKey, store)
-            ->SetString(RegistryValues::Path, Utf8ToUtf16(Q72_INSTALL_FOLDER));
+        services.CreatePage = [this](PageKind kind, PageHost& host) -> std::unique_ptr<SettingsPage> {
+            if (kind != PageKind::Backlight) return nullptr;
+            return std::make_unique<CBackLight>(host, random, rampEnds);
+        };
         // Two profiles; the first lights mode 1 red and mode 2 blue.
-        LoadSettings(settings, u"Profile", store);
         settings.Directory.ProfileCount = 2;
         settings.Directory.Entries[1] = settings.Directory.Entries[0];
         settings.Directory.Entries[1].ValueName[0] = u'2';
@@ -75,58 +62,11 @@ protected:
         Mode(0, 1) = Lighting(0xFF0000, 1, 0, 1, 1, 3);
         Mode(1, 0) = Lighting(0x00FF00, 0, 0, 1, 2, 9);
     }
-    ~BacklightPageTest() override
-    {
-        pageHost.reset();
-        hostWindow.Destroy();
-        platform::SetRegistry(nullptr);
-        ui::Display::SetCurrent(nullptr);
-    }
+    // The page keeps the ramp ends of this fixture.
+    ~BacklightPageTest() override { pageHost.reset(); }
 
     ModeLighting& Mode(int profile, int mode) { return settings.Directory.Entries[profile].ModeLighting[mode]; }
 
-    // Stores the seeded settings, starts the page host in the host window and shows the page.
-    CBackLight& Open()
-    {
-        EXPECT_TRUE(SaveSettings(settings, store));
-        EXPECT_TRUE(hostWindow.CreateTopLevel({0, 0, 884, 609}, "", "TestHost", ui::SurfaceKind::Normal, {}, true));
-        PageHostServices services;
-        services.Store = &store;
-        services.CreatePage = [this](PageKind kind, PageHost& host) -> std::unique_ptr<SettingsPage> {
-            if (kind != PageKind::Backlight) return nullptr;
-            return std::make_unique<CBackLight>(host, random, rampEnds);
-        };
-        pageHost = std::make_unique<CPageInfo>(state, services);
-        EXPECT_TRUE(pageHost->Initialise(hostWindow.Handle()));
-        pageHost->ProcessFunction(plugin_command::ShowPage, static_cast<std::int32_t>(PageKind::Backlight), 0);
-        Settle();
-        page = dynamic_cast<CBackLight*>(pageHost->Page(PageKind::Backlight));
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-
-    void Settle()
-    {
-        ui::PumpMessages();
-        DeliverPosted();
-        hostWindow.Paint();
-    }
-
-    SkinEntry Entry(std::u16string_view element, std::u16string_view section = u"BACKLIGHT")
-    {
-        return files.LoadParsedSkinEntry(section, element);
-    }
-    // Clicks a page point, in the page's (the skin's) coordinates.
-    void ClickAt(ui::Point point)
-    {
-        screen->Click(page->ClientToScreen(point));
-        Settle();
-    }
-    void Click(std::u16string_view element, std::u16string_view section = u"BACKLIGHT")
-    {
-        const ui::Rect r = Entry(element, section).Rectangle();
-        ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
     // A click on a slider's bar at x pixels from its left edge.
     void ClickSlider(std::u16string_view element, int x)
     {
@@ -146,12 +86,6 @@ protected:
         ReadDirectory(*platform::OpenKey(SettingsKey, store), directory);
         return directory.Entries[profile].ModeLighting[mode];
     }
-    std::uint32_t StoredDword(std::string_view name)
-    {
-        std::uint32_t value = 0xDEAD;
-        platform::OpenKey(SettingsKey, store)->ReadDword(name, value);
-        return value;
-    }
     std::vector<int> PressedSwatches()
     {
         std::vector<int> pressed;
@@ -165,24 +99,9 @@ protected:
         for (const auto& b : buttons) looks.push_back(b.IsPressed());
         return looks;
     }
-    void Forget()
-    {
-        deviceHost.Received.clear();
-        hostApplication.Received.clear();
-    }
 
-    ui::HeadlessDisplay* screen = nullptr;
-    platform::MemoryRegistry store;
-    DataFiles files{Q72_INSTALL_FOLDER};
-    SharedSettings settings;
-    PlugInState state;
     PreviewRandom random = CycleDraws();
     RampEnds rampEnds{};
-    DeviceHostPeer deviceHost;
-    HostApplicationPeer hostApplication;
-    ui::testing::RecordingTopLevel hostWindow;
-    std::unique_ptr<CPageInfo> pageHost;
-    CBackLight* page = nullptr;
 };
 
 TEST_F(BacklightPageTest, EachPresetIsStoredInTheCurrentModeAndToldToTheDeviceHost)

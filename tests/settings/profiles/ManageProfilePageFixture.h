@@ -6,20 +6,10 @@
 // application and the tray, and what the list shows.
 #include "settings/profiles/CManageProfile.h"
 
-#include "common/MessageCatalogue.h"
-#include "common/PlugInEntryPoints.h"
-#include "common/RegistryNames.h"
-#include "common/SettingsStore.h"
-#include "common/Utf16.h"
-#include "platform/Registry.h"
 #include "platform/VirtualKeys.h"
-#include "platform/test/MemoryRegistry.h"
-#include "platform/test/TestClock.h"
 #include "platform/ui/controls/FileDialog.h"
 #include "settings/controls/WarnDialog.h"
-#include "settings/frame/plugin/CPageInfo.h"
-#include "tests/platform/ui/UiTestSupport.h"
-#include "tests/settings/device/PeerWindows.h"
+#include "tests/settings/support/PageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +28,7 @@ struct ShownWarning {
     std::string Button;
 };
 
-class ManageProfilePageTest : public ::testing::Test {
+class ManageProfilePageTest : protected OnTestClock, public PageFixture<CManageProfile> {
 protected:
     // Where the page shows rows: the name column's middle, one row every 25 pixels
     // from the list's top (44, 146) counted from the top row shown; the lock box in
@@ -50,24 +40,7 @@ protected:
         return {x, 146 + 25 * (row - page->Controls().List.TopIndex()) + 12};
     }
 
-    ManageProfilePageTest()
-    {
-        auto display = std::make_unique<ui::HeadlessDisplay>(ui::Size{1000, 700});
-        screen = display.get();
-        ui::Display::SetCurrent(std::move(display));
-        platform::SetRegistry(&store);
-        platform::CreateKey(MachineSettingsKey, store)
-            ->SetString(RegistryValues::Path, Utf8ToUtf16(Q72_INSTALL_FOLDER));
-        LoadSettings(settings, u"Profile", store);
-        EXPECT_TRUE(script.Create());
-    }
-    ~ManageProfilePageTest() override
-    {
-        pageHost.reset();
-        hostWindow.Destroy();
-        platform::SetRegistry(nullptr);
-        ui::Display::SetCurrent(nullptr);
-    }
+    ManageProfilePageTest() : PageFixture(PageKind::ManageProfile, u"MANAGEPROFILE") { EXPECT_TRUE(script.Create()); }
 
     // Profiles named "Profile 1".."Profile n" with the images "1".."n", each image
     // with its key 0 of mode 0 naming its profile so that the test can tell them apart.
@@ -94,37 +67,6 @@ protected:
         WriteTextFieldUtf8(settings.Directory.Entries[index].ProfileName, name);
     }
 
-    // Stores the seeded settings, starts the page host in the host window and shows the page.
-    CManageProfile& Open()
-    {
-        EXPECT_TRUE(SaveSettings(settings, store));
-        EXPECT_TRUE(hostWindow.CreateTopLevel({0, 0, 884, 609}, "", "TestHost", ui::SurfaceKind::Normal, {}, true));
-        PageHostServices services;
-        services.Store = &store;
-        services.CreatePage = [](PageKind kind, PageHost& host) -> std::unique_ptr<SettingsPage> {
-            if (kind != PageKind::ManageProfile) return nullptr;
-            return std::make_unique<CManageProfile>(host);
-        };
-        pageHost = std::make_unique<CPageInfo>(state, services);
-        EXPECT_TRUE(pageHost->Initialise(hostWindow.Handle()));
-        pageHost->ProcessFunction(plugin_command::ShowPage, static_cast<std::int32_t>(PageKind::ManageProfile), 0);
-        Settle();
-        page = dynamic_cast<CManageProfile*>(pageHost->Page(PageKind::ManageProfile));
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-    void Connect(bool present = true)
-    {
-        pageHost->ProcessFunction(message::DevicePresence, present ? 1 : 0, static_cast<std::int32_t>(PresenceTag));
-        Settle();
-    }
-
-    void Settle()
-    {
-        ui::PumpMessages();
-        DeliverPosted();
-        hostWindow.Paint();
-    }
     // Runs the steps queued for the dialogs the next input opens, inside their loops.
     void RunDialogs()
     {
@@ -134,21 +76,8 @@ protected:
         stepsTaken = script.Steps.size();
     }
 
-    SkinEntry Entry(std::u16string_view element, std::u16string_view section = u"MANAGEPROFILE")
-    {
-        return files.LoadParsedSkinEntry(section, element);
-    }
-    // Input at a page point, in the page's (the skin's) coordinates.
-    void ClickAt(ui::Point point)
-    {
-        screen->Click(page->ClientToScreen(point));
-        RunDialogs();
-    }
-    void Click(std::u16string_view element, std::u16string_view section = u"MANAGEPROFILE")
-    {
-        const ui::Rect r = Entry(element, section).Rectangle();
-        ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
+    // A click may open dialogs: the steps queued for them run inside their loops.
+    void AfterClick() override { RunDialogs(); }
     void ClickRow(int row) { ClickAt(RowPoint(row)); }
     void ClickLock(int row) { ClickAt(RowPoint(row, LockX)); }
     void RightClickRow(int row)
@@ -237,12 +166,6 @@ protected:
             names.push_back(Utf16ToUtf8(page->Controls().List.ItemText(row, 1)));
         return names;
     }
-    std::uint32_t StoredDword(std::string_view name, std::string_view key = SettingsKey)
-    {
-        std::uint32_t value = 0xDEAD;
-        platform::OpenKey(key, store)->ReadDword(name, value);
-        return value;
-    }
     // The stored image's tag of the profile whose value name is given.
     std::string StoredTag(std::string_view valueName)
     {
@@ -253,27 +176,10 @@ protected:
         return ReadTextFieldUtf8(image->Records[0][0].MacroName);
     }
     std::vector<PeerMessage> Reloads() const { return deviceHost.Only(message::ReloadSettings); }
-    void Forget()
-    {
-        deviceHost.Received.clear();
-        hostApplication.Received.clear();
-    }
 
-    platform::TestClock clock{0};
-    platform::ScopedClock useClock{clock};
-    ui::HeadlessDisplay* screen = nullptr;
-    platform::MemoryRegistry store;
-    DataFiles files{Q72_INSTALL_FOLDER};
-    SharedSettings settings;
-    PlugInState state;
-    DeviceHostPeer deviceHost;
-    HostApplicationPeer hostApplication;
-    ui::testing::RecordingTopLevel hostWindow;
     // The script's steps run in order once each; those before this one have run.
     ui::testing::Script script;
     std::size_t stepsTaken = 0;
-    std::unique_ptr<CPageInfo> pageHost;
-    CManageProfile* page = nullptr;
 };
 
 }  // namespace q72::test

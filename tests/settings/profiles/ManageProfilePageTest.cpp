@@ -308,7 +308,7 @@ TEST_F(ManageProfilePageTest, HardwarePlaybackNeedsTheKeyboardNewFirmwareAndACon
     Open();
     Click(u"BTN_HWPLAYBACK");
     EXPECT_EQ(StoredDirectory().HardwarePlayback, 0u) << "disabled without a keyboard";
-    Connect();
+    Plug(true);
     ASSERT_TRUE(page->Controls().HardwarePlayback.IsEnabled());
     {
         RunningKeyboard keyboard(0x0004);
@@ -346,7 +346,7 @@ TEST_F(ManageProfilePageTest, SaveToDeviceMarksTheRowAndTheProgressComesBack)
     Open();
     Click(u"BTN_SAVETODEVICE");
     EXPECT_TRUE(deviceHost.Only(message::StoreProfile).empty()) << "no keyboard";
-    Connect();
+    Plug(true);
     ASSERT_TRUE(page->Controls().SaveToDevice.IsEnabled());
     Forget();
     Click(u"BTN_SAVETODEVICE");
@@ -369,7 +369,7 @@ TEST_F(ManageProfilePageTest, SaveToDeviceMarksTheRowAndTheProgressComesBack)
     EXPECT_EQ(progress.Caption(), u"");
     EXPECT_FALSE(page->IsProgressTimerRunning());
 
-    Connect(false);
+    Plug(false);
     EXPECT_FALSE(page->Controls().SaveToDevice.IsEnabled());
 }
 
@@ -424,7 +424,7 @@ TEST_F(ManageProfilePageTest, SaveToDeviceIsDisabledWhileTheProfileDoesNotFitThe
     auto key = platform::OpenKey(SettingsKey, store);
     WriteImage(*key, settings.Directory.Entries[1], *image);
     Open();
-    Connect();
+    Plug(true);
     EXPECT_TRUE(page->Controls().SaveToDevice.IsEnabled());
     ClickRow(1);
     EXPECT_FALSE(page->Controls().SaveToDevice.IsEnabled()) << "4212 bytes";
