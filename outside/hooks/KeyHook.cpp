@@ -9,8 +9,7 @@ void KeyHook::Install(std::uint64_t window)
     window_ = window;
     std::lock_guard lock(sourceLock_);
     if (!source_) {
-        source_ = XRawKeySource::Start(
-            [this](unsigned keyCode, bool release, bool injected) { OnRawKey(keyCode, release, injected); });
+        source_ = XRawKeySource::Start([this](const RawKey& key) { OnRawKey(key.KeyCode, key.Release, key.Injected); });
     }
 }
 

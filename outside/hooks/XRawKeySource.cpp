@@ -51,8 +51,8 @@ private:
         if (cookie->type != GenericEvent || cookie->extension != opcode_ || !XGetEventData(display_, cookie)) return;
         if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
             const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-            callback_(static_cast<unsigned>(raw->detail), cookie->evtype == XI_RawKeyRelease,
-                      injectingDevices_.count(raw->sourceid) != 0);
+            callback_(RawKey{static_cast<unsigned>(raw->detail), cookie->evtype == XI_RawKeyRelease,
+                             injectingDevices_.count(raw->sourceid) != 0, static_cast<std::uint32_t>(raw->time)});
         }
         XFreeEventData(display_, cookie);
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,9 +79,90 @@ TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
 }
 
-TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTyped)
+// Every key press and release on the desktop, with the X server's time of it,
+// as the test's key timer logs them.
+class KeyTimer {
+public:
+    explicit KeyTimer(std::string path)
+        : path_(std::move(path)),
+          program_(platform::ChildProcess::Start(KEY_TIMER_PATH, {path_}, platform::ChildProcess::Output::Capture))
+    {}
+    bool Listening() { return program_ && program_->ReadLine(10s) == "listening"; }
+    // The times of the events logged so far, from the `first`th on.
+    std::vector<std::uint32_t> Times(std::size_t first = 0) const
+    {
+        std::vector<std::uint32_t> times;
+        std::ifstream log(path_);
+        std::uint32_t time = 0;
+        unsigned code = 0;
+        char kind = 0;
+        while (log >> time >> code >> kind) times.push_back(time);
+        if (first >= times.size()) return {};
+        return {times.begin() + static_cast<std::ptrdiff_t>(first), times.end()};
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<platform::ChildProcess> program_;
+};
+
+// Each event's time from the first event, in milliseconds.
+std::vector<int> Offsets(const std::vector<std::uint32_t>& times)
+{
+    std::vector<int> offsets;
+    for (const std::uint32_t time : times) offsets.push_back(static_cast<int>(time - times.front()));
+    return offsets;
+}
+
+// The offset from the first key event at which a macro plays each of its key events.
+std::vector<int> Schedule(const KeyRecord& record)
+{
+    std::vector<int> offsets;
+    int elapsed = 0;
+    for (std::size_t i = 0; i < EventCount(record); ++i) {
+        const MacroEvent& event = record.MacroInfo[i];
+        if (ClassOf(event.Code) == MacroEventClass::Delay) elapsed += event.Value;
+        if (ClassOf(event.Code) == MacroEventClass::KeyEvent) offsets.push_back(elapsed);
+    }
+    return offsets;
+}
+
+std::string Listed(const std::vector<int>& values)
+{
+    std::string text;
+    for (const int value : values) text += std::to_string(value) + " ";
+    return text;
+}
+
+// How many events of `actual` come within `tolerance` ms of their time in
+// `expected`, both counted from their first event and aligned on their typical
+// difference. A loaded machine that wakes a program late moves one event; a
+// delay recorded or played wrong moves every event after it.
+std::size_t OnTime(const std::vector<int>& actual, const std::vector<int>& expected, int tolerance)
+{
+    if (actual.size() != expected.size() || actual.empty()) return 0;
+    std::vector<int> late;
+    for (std::size_t i = 0; i < actual.size(); ++i) late.push_back(actual[i] - expected[i]);
+    std::vector<int> sorted = late;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const int typical = sorted[sorted.size() / 2];
+    return static_cast<std::size_t>(
+        std::count_if(late.begin(), late.end(), [&](int value) { return std::abs(value - typical) <= tolerance; }));
+}
+
+TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTypedAtItsPace)
 {
     ASSERT_TRUE(OpenSettings());
+    KeyTimer keys(folder_ + "/key-times.txt");
+    ASSERT_TRUE(keys.Listening());
+    // A new key keeps the default delay between events; the user asks for the
+    // recorded ones by switching that off on the delay pane.
+    Click(*OnPage(u"ASSIGNKEYS", u"GKEY_1"));
+    Click(*OnPage(u"ASSIGNKEYS", u"DELAY"));
+    Click(*OnPane(u"DELAYOPTION", u"DEFAULTDELAY"));
+    ASSERT_TRUE(Eventually([] {
+        return StoredImage().Records[0][0].DelayType == static_cast<std::uint8_t>(DelayType::RecordedDelay);
+    })) << "G1 keeps the recorded delays";
     const ProfileImage before = StoredImage();
     // The record button first, then the key that takes the recording.
     Click(*OnPage(u"ASSIGNKEYS", u"MR"));
@@ -89,11 +171,28 @@ TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTyped)
     Type("hello");
     Click(*OnPage(u"ASSIGNKEYS", u"MR"));
     ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 0); })) << "G1 holds the recording";
+    const std::vector<std::uint32_t> typed = keys.Times();
+    ASSERT_EQ(typed.size(), 10u) << "five letters pressed and released";
     LetTheDeviceHostReload();
 
     FocusTypingTarget();
     ASSERT_TRUE(Tap("G1"));
     EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
+
+    // Each millisecond count is cut from a finer clock, so a time read from two
+    // of them may be one more or less than the time that passed.
+    constexpr int Reading = 1;
+    // All but two events keep the recording's time: a busy machine may wake the
+    // recorder or the player late now and then.
+    constexpr std::size_t Events = 10, Late = 2;
+    const std::vector<int> recorded = Schedule(StoredImage().Records[0][0]);
+    EXPECT_GE(OnTime(recorded, Offsets(typed), 1 + Reading), Events - Late)
+        << "recorded at: " << Listed(recorded) << "\ntyped at:    " << Listed(Offsets(typed));
+    ASSERT_TRUE(Eventually([&] { return keys.Times(typed.size()).size() == Events; }))
+        << "the macro plays each press and release";
+    const std::vector<int> played = Offsets(keys.Times(typed.size()));
+    EXPECT_GE(OnTime(played, recorded, 1 + Reading), Events - Late)
+        << "played at:   " << Listed(played) << "\nrecorded at: " << Listed(recorded);
 }
 
 TEST_F(Journeys, ABasicFunctionAndAProgramChosenOnTheAdvancedPaneRunFromTheirKeys)
