@@ -305,12 +305,8 @@ void CAssignKeys::OnButton(int control)
         case id::LightDown: StepLightLevel(-1); break;
         case id::Profile: OpenProfileMenu(); return;
         case id::MacroName: BeginNameEdit(); return;
-        case id::PreviousDevice:
-            if (switcher_.CurrentIndex() > 0) AskHostApplicationForDevice(switcher_.CurrentIndex() - 1);
-            break;
-        case id::NextDevice:
-            if (const int next = switcher_.NextDeviceIndex(); next != -1) AskHostApplicationForDevice(next);
-            break;
+        case id::PreviousDevice: AskHostApplicationForNeighbour(switcher_, DeviceStep::Previous); break;
+        case id::NextDevice: AskHostApplicationForNeighbour(switcher_, DeviceStep::Next); break;
         default: return;
         }
     }

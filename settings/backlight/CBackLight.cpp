@@ -252,13 +252,8 @@ void CBackLight::OnButton(int control)
     case id::Pulse: ChooseEffect(PulseLedMode); break;
     case id::Cycle: ChooseEffect(CycleLedMode); break;
     case id::HardwarePlayback: SwitchHardwarePlayback(); break;
-    case id::PreviousDevice:
-        if (switcher_.CurrentIndex() > 0) AskHostApplicationForDevice(switcher_.CurrentIndex() - 1);
-        break;
-    case id::NextDevice:
-        if (switcher_.CurrentIndex() < static_cast<int>(switcher_.Devices().size()) - 1)
-            AskHostApplicationForDevice(switcher_.CurrentIndex() + 1);
-        break;
+    case id::PreviousDevice: AskHostApplicationForNeighbour(switcher_, DeviceStep::Previous); break;
+    case id::NextDevice: AskHostApplicationForNeighbour(switcher_, DeviceStep::Next); break;
     default: break;
     }
 }

@@ -48,6 +48,13 @@ void AskHostApplicationForDevice(int index)
         platform::PostMessage(host, host_message::SwitchDevice, static_cast<platform::WParam>(index), 0);
 }
 
+void AskHostApplicationForNeighbour(const CSwitchDevice& switcher, DeviceStep step)
+{
+    const int current = switcher.CurrentIndex();
+    const int target = step == DeviceStep::Previous ? (current > 0 ? current - 1 : -1) : switcher.NextDeviceIndex();
+    if (target != -1) AskHostApplicationForDevice(target);
+}
+
 std::optional<int> SwitcherPressTarget(const CSwitchDevice& switcher, ui::Point point)
 {
     const ui::Rect area = CSwitchDevice::SwitcherArea;

@@ -30,6 +30,11 @@ bool RelayThroughHostApplication(std::uint32_t code);
 // (1124 (index, 0)); nothing when its window does not exist.
 void AskHostApplicationForDevice(int index);
 
+enum class DeviceStep { Previous, Next };
+// The switcher's previous or next device button: asks the host application for
+// that neighbour of the current device (1124) while there is one.
+void AskHostApplicationForNeighbour(const CSwitchDevice& switcher, DeviceStep step);
+
 // The device the page asks for when the user presses in the device switcher's
 // area: its left third the previous device (while there is one), its right third
 // the next; nothing for the middle third, a point outside, or no such device.

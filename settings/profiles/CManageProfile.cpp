@@ -289,12 +289,8 @@ void CManageProfile::OnButton(int control)
     case id::Tray: SwitchTray(); break;
     case id::HardwarePlayback: SwitchHardwarePlayback(); break;
     case id::SaveToDevice: SaveToDevice(); break;
-    case id::PreviousDevice:
-        if (switcher_.CurrentIndex() > 0) AskHostApplicationForDevice(switcher_.CurrentIndex() - 1);
-        break;
-    case id::NextDevice:
-        if (const int next = switcher_.NextDeviceIndex(); next != -1) AskHostApplicationForDevice(next);
-        break;
+    case id::PreviousDevice: AskHostApplicationForNeighbour(switcher_, DeviceStep::Previous); break;
+    case id::NextDevice: AskHostApplicationForNeighbour(switcher_, DeviceStep::Next); break;
     default: break;
     }
 }

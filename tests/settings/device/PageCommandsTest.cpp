@@ -42,14 +42,20 @@ TEST(PageCommands, ModeAndBrightnessCodesGoThroughTheHostApplicationOnlyWhenItTa
     EXPECT_EQ(deviceHost.Received, (std::vector<PeerMessage>{{message::SetModeOrRecording, 2, 0}}));
 }
 
-TEST(PageCommands, TheSwitchersOuterThirdsAskForTheNeighbours)
+// A family of three keyboards, this one in the middle.
+void AddFamily(platform::MemoryRegistry& registry)
 {
-    platform::MemoryRegistry registry;
     for (const char* device : {"A10", "Q72", "Z90"}) {
         auto key = platform::CreateKey(std::string(MachineFamilyKey) + "\\" + device, registry);
         key->SetString(RegistryValues::Name, Utf8ToUtf16(device));
         key->SetString(RegistryValues::DeviceType, u"Keyboard");
     }
+}
+
+TEST(PageCommands, TheSwitchersOuterThirdsAskForTheNeighbours)
+{
+    platform::MemoryRegistry registry;
+    AddFamily(registry);
     CSwitchDevice switcher(registry);
     EXPECT_EQ(SwitcherPressTarget(switcher, {661, 20}), std::nullopt) << "no current device yet";
     ASSERT_EQ(switcher.FindDevice(u"Q72"), 1);
@@ -77,6 +83,33 @@ TEST(PageCommands, TheSwitchersOuterThirdsAskForTheNeighbours)
     EXPECT_EQ(SwitcherPressTarget(switcher, {661, 20}), std::nullopt) << "the first has no previous device";
     ASSERT_EQ(switcher.FindDevice(u"Z90"), 2);
     EXPECT_EQ(SwitcherPressTarget(switcher, {824, 20}), std::nullopt) << "the last has no next device";
+}
+
+TEST(PageCommands, TheDeviceButtonsAskForTheNeighboursWhileThereAreAny)
+{
+    platform::MemoryRegistry registry;
+    AddFamily(registry);
+    CSwitchDevice switcher(registry);
+    HostApplicationPeer host;
+    const auto asked = [](platform::WParam index) { return PeerMessage{host_message::SwitchDevice, index, 0}; };
+    struct Case {
+        std::u16string_view Current;
+        DeviceStep Step;
+        std::vector<PeerMessage> Asked;
+    } cases[] = {
+        {u"A10", DeviceStep::Previous, {}},         {u"A10", DeviceStep::Next, {asked(1)}},
+        {u"Q72", DeviceStep::Previous, {asked(0)}}, {u"Q72", DeviceStep::Next, {asked(2)}},
+        {u"Z90", DeviceStep::Previous, {asked(1)}}, {u"Z90", DeviceStep::Next, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Utf16ToUtf8(c.Current)
+                                        << (c.Step == DeviceStep::Next ? " next" : " previous"));
+        ASSERT_NE(switcher.FindDevice(c.Current), -1);
+        host.Received.clear();
+        AskHostApplicationForNeighbour(switcher, c.Step);
+        DeliverPosted();
+        EXPECT_EQ(host.Received, c.Asked);
+    }
 }
 
 TEST(PageCommands, TheLightLevelReadsOutOfRangeAndMistypedValuesAsZero)
