@@ -1,5 +1,7 @@
 #include "settings/assign/AssignKeysControls.h"
 
+#include "settings/controls/SkinnedButton.h"
+
 #include <string>
 
 namespace q72 {
@@ -14,26 +16,17 @@ std::u16string Numbered(std::u16string_view prefix, std::size_t number)
     return std::u16string(prefix) + std::u16string(digits.begin(), digits.end());
 }
 
-enum class Look { Push, Toggle };
-
 class Builder {
 public:
     Builder(ui::Widget& page, DataFiles& files, const SkinStatePictures& pictures)
         : page_(page), files_(files), pictures_(pictures)
     {}
 
-    SkinEntry Button(CBitmapBtn& button, std::u16string_view element, int id, Look look = Look::Push)
+    // The button's skin entry, which the G-keys keep for their assigned look.
+    SkinEntry Button(CBitmapBtn& button, std::u16string_view element, int id, ButtonLook look = ButtonLook::Push)
     {
         const SkinEntry entry = files_.LoadParsedSkinEntry(Section, element);
-        if (!button.Create(page_, entry, id)) return entry;
-        if (look == Look::Toggle) {
-            // Pressed shows the down picture whatever the mouse does.
-            button.SetStateImages(pictures_[SkinState::Normal], pictures_[SkinState::Normal],
-                                  pictures_[SkinState::Down], pictures_[SkinState::Disable], entry);
-            button.SetToggleMode(true);
-        } else {
-            button.SetStateImages(pictures_, entry);
-        }
+        CreateSkinnedButton(button, page_, entry, pictures_, id, look);
         return entry;
     }
 
@@ -65,10 +58,10 @@ void AssignKeysControls::Build(ui::Widget& page, DataFiles& files, const SkinSta
     add.Button(Record, u"MR", id::Record);
     const std::u16string_view tabs[] = {u"PLAYBACK", u"DELAY", u"ADVANCED"};
     for (std::size_t p = 0; p < PaneTabs.size(); ++p)
-        add.Button(PaneTabs[p], tabs[p], id::FirstPaneTab + static_cast<int>(p), Look::Toggle);
+        add.Button(PaneTabs[p], tabs[p], id::FirstPaneTab + static_cast<int>(p), ButtonLook::Toggle);
     add.Button(Ok, u"BTN_OK", id::Ok);
     add.Button(Undo, u"BTN_CANCEL", id::Undo);
-    add.Button(HardwarePlayback, u"BTN_HWPLAYBACK", id::HardwarePlayback, Look::Toggle);
+    add.Button(HardwarePlayback, u"BTN_HWPLAYBACK", id::HardwarePlayback, ButtonLook::Toggle);
 
     add.Button(Profile, u"PROFILE", id::Profile);
     Profile.SetFontHeight(files.SkinFontSize());

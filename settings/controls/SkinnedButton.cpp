@@ -5,7 +5,12 @@ namespace q72 {
 bool CreateSkinnedButton(CBitmapBtn& button, ui::Widget& page, DataFiles& files, const SkinStatePictures& pictures,
                          std::u16string_view section, std::u16string_view element, int id, ButtonLook look)
 {
-    const SkinEntry entry = files.LoadParsedSkinEntry(section, element);
+    return CreateSkinnedButton(button, page, files.LoadParsedSkinEntry(section, element), pictures, id, look);
+}
+
+bool CreateSkinnedButton(CBitmapBtn& button, ui::Widget& page, const SkinEntry& entry,
+                         const SkinStatePictures& pictures, int id, ButtonLook look)
+{
     if (!button.Create(page, entry, id)) return false;
     const ui::Bitmap& normal = pictures[SkinState::Normal];
     switch (look) {

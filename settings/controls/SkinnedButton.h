@@ -20,5 +20,8 @@ enum class ButtonLook {
 bool CreateSkinnedButton(CBitmapBtn& button, ui::Widget& page, DataFiles& files, const SkinStatePictures& pictures,
                          std::u16string_view section, std::u16string_view element, int id,
                          ButtonLook look = ButtonLook::Push);
+// The same, with the button's skin entry already read.
+bool CreateSkinnedButton(CBitmapBtn& button, ui::Widget& page, const SkinEntry& entry,
+                         const SkinStatePictures& pictures, int id, ButtonLook look = ButtonLook::Push);
 
 }  // namespace q72
