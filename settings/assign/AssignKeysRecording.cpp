@@ -238,9 +238,9 @@ void CAssignKeys::OnEventRowDoubleClick()
     const KeyRecord* record = SelectedRecord();
     if (!record || record->ButtonFunction != static_cast<std::uint8_t>(ButtonFunction::LaunchProgram)) return;
     ChooseLaunchProgram(State().CurrentKeyIndex);
-    // Saved whether or not a program was chosen; the device host hears of it with the next change.
-    SaveWithUndo();
-    RefreshPage();
+    // Saved whether or not a program was chosen; the device host reloads at once,
+    // or its key would go on launching the program it had before.
+    ApplyChange();
 }
 
 }  // namespace q72

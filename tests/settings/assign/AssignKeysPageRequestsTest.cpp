@@ -133,17 +133,7 @@ TEST_F(AssignKeysRequestsTest, ASingleKeyIsCapturedByItsDialog)
     Seeded(0, 0) = before;
     Open();
     Click(u"ADVANCED");
-    WithDialogs({{"Single key",
-                  [&] {
-                      // As a window manager does, the new window gets the keyboard:
-                      // the headless screen then hands keys to the topmost window.
-                      ui::Widget::ClearFocus();
-                      screen->TypeKey('Q');
-                      auto* dialog = Shown<CSingleKey>("Single key");
-                      const ui::Rect r = dialog->Button(u"BTN_OK")->WindowRect();
-                      screen->Click(dialog->Button(u"BTN_OK")->ClientToScreen({r.Width() / 2, r.Height() / 2}));
-                  }}},
-                [&] { ChooseAndAdd(u"BASIC", 8); });
+    WithDialogs({AnswerSingleKey('Q', u"BTN_OK")}, [&] { ChooseAndAdd(u"BASIC", 8); });
     KeyRecord expected = before;
     expected.ButtonFunction = static_cast<std::uint8_t>(ButtonFunction::SingleKey);
     expected.MacroInfo[0].Code = 'Q';
@@ -155,13 +145,7 @@ TEST_F(AssignKeysRequestsTest, ASingleKeyIsCapturedByItsDialog)
     EXPECT_TRUE(SameBytes(StoredRecord(0, 0), before));
     // Cancelled, the dialog changes nothing.
     Forget();
-    WithDialogs({{"Single key",
-                  [&] {
-                      auto* dialog = Shown<CSingleKey>("Single key");
-                      const ui::Rect r = dialog->Button(u"BTN_CANCEL")->WindowRect();
-                      screen->Click(dialog->Button(u"BTN_CANCEL")->ClientToScreen({r.Width() / 2, r.Height() / 2}));
-                  }}},
-                [&] { ScreenClickPane(u"ADDBASIC"); });
+    WithDialogs({AnswerSingleKey(0, u"BTN_CANCEL")}, [&] { ScreenClickPane(u"ADDBASIC"); });
     EXPECT_TRUE(SameBytes(StoredRecord(0, 0), before));
     EXPECT_TRUE(deviceHost.Only(message::ReloadSettings).empty());
 }
@@ -207,6 +191,59 @@ TEST_F(AssignKeysRequestsTest, AProgramIsChosenFromTheProgramFolderAndStoredWith
                   }}},
                 [&] { ScreenClickPane(u"ADDADVANCED"); });
     EXPECT_EQ(opened, "/usr/bin") << "without ProgramFiles";
+}
+
+TEST_F(AssignKeysRequestsTest, ADoubleClickInAProgramKeysListChoosesItsProgramAgain)
+{
+    ScratchFolder programs;
+    std::ofstream(programs.Path() / "calc") << "#!/bin/sh\n";
+    KeyRecord program = DefaultKeyRecord(2);
+    program.ButtonFunction = static_cast<std::uint8_t>(ButtonFunction::LaunchProgram);
+    WriteTextField(program.LaunchPath, Utf8ToUtf16((programs.Path() / "old").string()));
+    WriteTextField(program.MacroName, u"old");
+    Seeded(0, 2) = program;
+    const KeyRecord macro = LongMacro(0, 2);
+    Seeded(0, 0) = macro;
+    Open();
+    const auto doubleClickRow = [&](int row) {
+        const ui::Rect r = page->EventList().GetItemRect(row);
+        screen->DoubleClick(page->EventList().ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    };
+
+    // On a macro key a double click only selects the row: no dialog, nothing saved.
+    Forget();
+    doubleClickRow(1);
+    Settle();
+    EXPECT_EQ(page->EventList().CurSel(), 1);
+    EXPECT_TRUE(SameBytes(StoredRecord(0, 0), macro));
+    EXPECT_FALSE(state.UndoAvailable);
+    EXPECT_TRUE(deviceHost.Only(message::ReloadSettings).empty());
+
+    // Cancelled, the record stays as it was but is saved with its undo.
+    ClickKey(2);
+    Forget();
+    std::filesystem::path opened;
+    WithDialogs({{"Open",
+                  [&] {
+                      opened = Shown<ui::FileDialog>("Open")->Folder();
+                      CancelFile()();
+                  }}},
+                [&] { doubleClickRow(0); });
+    EXPECT_EQ(opened, programs.Path()) << "where the key's program lies";
+    EXPECT_TRUE(SameBytes(StoredRecord(0, 2), program));
+    EXPECT_TRUE(state.UndoAvailable);
+    EXPECT_EQ(deviceHost.Only(message::ReloadSettings).size(), 1u);
+
+    // Chosen, the device host hears of the new program, as of every saved change.
+    Forget();
+    WithDialogs({{"Open", ChooseFile(programs.Path() / "calc")}}, [&] { doubleClickRow(0); });
+    const KeyRecord stored = StoredRecord(0, 2);
+    EXPECT_EQ(ReadTextField(stored.LaunchPath), Utf8ToUtf16((programs.Path() / "calc").string()));
+    EXPECT_EQ(ReadTextField(stored.MacroName), u"calc");
+    std::u16string shown;
+    for (const EventRow& row : page->EventRows()) shown += row.Text;
+    EXPECT_EQ(shown, files.LoadText(u"AssignKeys", u"launch_Str") + u" " + ReadTextField(stored.LaunchPath));
+    EXPECT_EQ(deviceHost.Only(message::ReloadSettings), (std::vector<PeerMessage>{{message::ReloadSettings, 0, 0}}));
 }
 
 TEST_F(AssignKeysRequestsTest, AnExportedKeyImportsIntoAnotherKeyWithThatKeysId)

@@ -1,8 +1,9 @@
 // Recording a macro on the Assign-keys page through the real page host: key
 // messages of the hook library reach the page host's window as the library sends
-// them, the delays come from the test clock, the key's delay choice and the random
-// source; the event list's menu and delay editor edit the stored macro. Checks the
-// registry's bytes, the rows shown and what reaches the device host.
+// them, the keyboard's record keys come as the device host reports them, the delays
+// come from the test clock, the key's delay choice and the random source; the event
+// list's menu and delay editor edit the stored macro. Checks the registry's bytes,
+// the rows shown and what reaches the device host.
 #include "common/RecordingRules.h"
 #include "platform/VirtualKeys.h"
 #include "platform/test/TestClock.h"
@@ -319,6 +320,156 @@ TEST_F(AssignKeysRecordingTest, AHostRecordingNamingNoKeyWaitsForOne)
     EXPECT_EQ(state.CurrentKeyIndex, -1);
     EXPECT_EQ(state.Settings.CurrentMode, 0u);
     EXPECT_TRUE(page->EventRows().empty());
+}
+
+TEST_F(AssignKeysRecordingTest, TheEventListsMenuAndDelayEditorEditTheStoredMacro)
+{
+    KeyRecord seeded = MacroOf({Press('A'), Delay(80), Release('A')});
+    seeded.ButtonID = 2;
+    Seeded(0, 2) = seeded;
+    KeyRecord full = MacroOf({});
+    std::fill(std::begin(full.MacroInfo), std::end(full.MacroInfo), Delay(10));
+    full.ButtonID = 3;
+    Seeded(0, 3) = full;
+    Open();
+    ClickKey(2);
+    struct Edit {
+        const char* What;
+        int Row;
+        EventCommand Command;
+        std::vector<DialogDriver::Step> Answers;
+        std::vector<MacroEvent> Stored;
+        bool Saved = true;
+    };
+    const Edit edits[] = {
+        {"a delay after the first row",
+         0,
+         EventCommand::InsertDelay,
+         {},
+         {Press('A'), Delay(50), Delay(80), Release('A')}},
+        {"B pressed after the last row",
+         3,
+         EventCommand::InsertKeyPress,
+         {AnswerSingleKey('B', u"BTN_OK")},
+         {Press('A'), Delay(50), Delay(80), Release('A'), Press('B')}},
+        {"C released after the first row",
+         0,
+         EventCommand::InsertKeyRelease,
+         {AnswerSingleKey('C', u"BTN_OK")},
+         {Press('A'), Release('C'), Delay(50), Delay(80), Release('A'), Press('B')}},
+        {"an insert cancelled",
+         0,
+         EventCommand::InsertKeyPress,
+         {AnswerSingleKey('E', u"BTN_CANCEL")},
+         {Press('A'), Release('C'), Delay(50), Delay(80), Release('A'), Press('B')},
+         false},
+        {"B changed to D, still a press",
+         5,
+         EventCommand::ChangeKey,
+         {AnswerSingleKey('D', u"BTN_OK")},
+         {Press('A'), Release('C'), Delay(50), Delay(80), Release('A'), Press('D')}},
+        {"a change cancelled is saved all the same",
+         1,
+         EventCommand::ChangeKey,
+         {AnswerSingleKey(0, u"BTN_CANCEL")},
+         {Press('A'), Release('C'), Delay(50), Delay(80), Release('A'), Press('D')}},
+        {"the first delay deleted",
+         2,
+         EventCommand::Delete,
+         {},
+         {Press('A'), Release('C'), Delay(80), Release('A'), Press('D')}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.What);
+        Forget();
+        WithDialogs(edit.Answers, [&] { ChooseOnRow(edit.Row, edit.Command); });
+        KeyRecord expected = seeded;
+        std::memset(expected.MacroInfo, 0, sizeof expected.MacroInfo);
+        std::copy(edit.Stored.begin(), edit.Stored.end(), expected.MacroInfo);
+        EXPECT_TRUE(SameBytes(StoredRecord(0, 2), expected)) << ::testing::PrintToString(EventsOf(StoredRecord(0, 2)));
+        EXPECT_EQ(page->EventCursor(), static_cast<int>(edit.Stored.size()));
+        EXPECT_EQ(page->EventRows().size(), edit.Stored.size());
+        EXPECT_EQ(deviceHost.Only(message::ReloadSettings).size(), edit.Saved ? 1u : 0u);
+    }
+    EXPECT_EQ(RowTexts(), (std::vector<std::u16string>{u"A", u"C", DelayRow(80), u"A", u"D"}));
+
+    // The delay editor takes seven digits; the event holds at most 65535 ms.
+    Forget();
+    ChooseOnRow(2, EventCommand::EditDelay);
+    ASSERT_TRUE(page->EventList().IsDelayEditorOpen());
+    EXPECT_TRUE(deviceHost.Only(message::ReloadSettings).empty()) << "opening the editor saves nothing";
+    Type(u"99999");
+    PressKey(platform::VK_RETURN);
+    EXPECT_FALSE(page->EventList().IsDelayEditorOpen());
+    const KeyRecord stored = StoredRecord(0, 2);
+    EXPECT_EQ(EventCount(stored), 5u);
+    EXPECT_EQ(stored.MacroInfo[2], Delay(65535));
+    EXPECT_EQ(page->EventRows()[2], (EventRow{DelayRow(65535), ItemKind::DelayItem}));
+    EXPECT_EQ(deviceHost.Only(message::ReloadSettings), (std::vector<PeerMessage>{{message::ReloadSettings, 0, 0}}));
+
+    // A full list takes no insert: the page warns and keeps the stored macro.
+    ClickKey(3);
+    for (const EventCommand command : {EventCommand::InsertDelay, EventCommand::InsertKeyRelease}) {
+        Forget();
+        std::u16string warned;
+        WithDialogs({{"Warning", [&] { warned = AnswerWarning(u"BTN_EXIT"); }}}, [&] { ChooseOnRow(0, command); });
+        EXPECT_EQ(warned, files.LoadText(u"AssignKeys", u"warn_1"));
+        EXPECT_TRUE(SameBytes(StoredRecord(0, 3), full));
+        EXPECT_TRUE(deviceHost.Only(message::ReloadSettings).empty());
+    }
+}
+
+TEST_F(AssignKeysRecordingTest, TheKeyboardsRecordKeysStartAndStopARecording)
+{
+    const KeyRecord old = [] {
+        KeyRecord record = MacroOf({Press('Q'), Release('Q')}, DelayType::NoDelay);
+        record.ButtonID = 4;
+        return record;
+    }();
+    Seeded(0, 2).DelayType = static_cast<std::uint8_t>(DelayType::NoDelay);
+    Seeded(0, 4) = old;
+    Open();
+    ClickKey(1);
+    const auto keyboard = [&](int code) {
+        pageHost->ProcessFunction(message::KeyEvent, code, 0);
+        Settle();
+    };
+    const std::vector<PeerMessage> started{{message::SetModeOrRecording, 4, 0}};
+    const std::vector<PeerMessage> stopped{{message::SetModeOrRecording, 4, 0}, {message::SetModeOrRecording, 4, 1}};
+
+    Forget();
+    keyboard(246);
+    EXPECT_TRUE(state.RecordingActive);
+    EXPECT_EQ(state.CurrentKeyIndex, -1) << "the target is chosen next";
+    EXPECT_TRUE(page->Controls().Record.IsPressed());
+    keyboard(246);
+    EXPECT_EQ(deviceHost.Only(message::SetModeOrRecording), started) << "a second start is not a new recording";
+    keyboard(210);
+    keyboard(212);
+    EXPECT_EQ(state.CurrentKeyIndex, 2) << "once chosen, the keyboard's G-keys are the macro's own";
+    Hook('A', false);
+    Hook('A', true);
+    keyboard(247);
+    EXPECT_FALSE(state.RecordingActive);
+    EXPECT_FALSE(page->Controls().Record.IsPressed());
+    EXPECT_EQ(EventsOf(StoredRecord(0, 2)), (std::vector<MacroEvent>{Press('A'), Release('A')}));
+    EXPECT_EQ(StoredRecord(0, 2).ButtonFunction, static_cast<std::uint8_t>(ButtonFunction::Macro));
+    EXPECT_EQ(deviceHost.Only(message::SetModeOrRecording), stopped);
+    EXPECT_EQ(deviceHost.Only(message::ReloadSettings), (std::vector<PeerMessage>{{message::ReloadSettings, 0, 0}}));
+    EXPECT_EQ(state.CurrentKeyIndex, 1) << "the key clicked before is selected again";
+    keyboard(247);
+    EXPECT_EQ(deviceHost.Only(message::SetModeOrRecording), stopped) << "no recording to stop";
+
+    // Stopped without keys, the target keeps its stored macro.
+    Forget();
+    keyboard(246);
+    keyboard(212);
+    EXPECT_EQ(EventCount(*page->SelectedRecord()), 0u);
+    keyboard(247);
+    EXPECT_FALSE(state.RecordingActive);
+    EXPECT_TRUE(SameBytes(StoredRecord(0, 4), old));
+    EXPECT_TRUE(SameBytes(state.Settings.Image.Records[0][4], old)) << "the stored macro is back in memory";
+    EXPECT_EQ(deviceHost.Only(message::SetModeOrRecording), stopped);
 }
 
 }  // namespace

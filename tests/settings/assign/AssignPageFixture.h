@@ -5,7 +5,10 @@
 // the installed skin's coordinates and read the registry store.
 
 #include "common/FirmwareVersion.h"
+#include "platform/MessageLoop.h"
+#include "platform/ui/Dialog.h"
 #include "settings/assign/CAssignKeys.h"
+#include "settings/assign/CSingleKey.h"
 #include "settings/controls/WarnDialog.h"
 #include "tests/settings/support/PageFixture.h"
 
@@ -19,36 +22,66 @@
 
 namespace q72::test {
 
-// Runs each step once a window of its name (or class) exists, polling on its own message so
-// that the step runs inside whatever modal loop is active then. It gives up after
-// a while, so that a dialog that never comes fails the test instead of hanging it.
-class DialogDriver : public ui::TopLevelWindow {
+// Answers the page's modal dialogs as a user would. A modal loop on the headless
+// display waits for input that only the test can give; whenever one is about to
+// wait, the driver runs the next step once a window of its name (or class)
+// exists, so the steps run inside that loop wherever the input that opened the
+// dialog was settled. A loop that still waits with no step to run would wait for
+// ever: the driver ends that dialog with IDCANCEL and fails the test instead.
+class DialogDriver {
 public:
     struct Step {
         std::string Window;
         std::function<void()> Action;
     };
-    std::vector<Step> Steps;
-    void Start() { platform::PostMessage(Handle(), platform::WM_USER, 0, 0); }
-    bool Finished() const { return next_ == Steps.size(); }
+    DialogDriver() : idle_(platform::AddIdleHandler([this] { return OnIdle(); })) {}
+    ~DialogDriver() { platform::RemoveIdleHandler(idle_); }
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
 
-protected:
-    ui::LResult OnMessage(ui::MessageId id, ui::WParam, ui::LParam) override
+    void Script(std::vector<Step> steps)
     {
-        if (id != platform::WM_USER || Finished()) return 0;
-        const std::string& window = Steps[next_].Window;
-        if (platform::FindWindowByName(window) || platform::FindWindowByClass(window)) {
-            const auto action = Steps[next_++].Action;
-            action();
-        }
-        if (!Finished() && ++polls_ < MaximumPolls) platform::PostMessage(Handle(), platform::WM_USER, 0, 0);
-        return 0;
+        steps_ = std::move(steps);
+        next_ = 0;
     }
+    bool Finished() const { return next_ == steps_.size(); }
 
 private:
-    static constexpr int MaximumPolls = 2000;
+    // How often a waiting loop is looked at, without a step to run, before its
+    // dialog is taken to wait for ever.
+    static constexpr int Patience = 1000;
+
+    static ui::Dialog* WaitingDialog()
+    {
+        for (ui::TopLevelWindow* window : ui::TopLevelWindow::All())
+            if (auto* dialog = dynamic_cast<ui::Dialog*>(window); dialog && dialog->IsModal()) return dialog;
+        return nullptr;
+    }
+    bool OnIdle()
+    {
+        if (!Finished()) {
+            const std::string& window = steps_[next_].Window;
+            if (platform::FindWindowByName(window) || platform::FindWindowByClass(window)) {
+                idlePasses_ = 0;
+                const auto action = steps_[next_++].Action;
+                action();
+                return true;
+            }
+        }
+        ui::Dialog* waiting = WaitingDialog();
+        if (!waiting) return false;
+        if (++idlePasses_ < Patience) return true;
+        idlePasses_ = 0;
+        ADD_FAILURE() << "a modal dialog waited for input that no step gave"
+                      << (Finished() ? "" : ", before the window " + steps_[next_].Window);
+        waiting->EndModal(ui::IDCANCEL);
+        return true;
+    }
+
+    platform::WatchId idle_;
+    std::vector<Step> steps_;
     std::size_t next_ = 0;
-    int polls_ = 0;
+    int idlePasses_ = 0;
 };
 
 class AssignPageFixture : public PageFixture<CAssignKeys> {
@@ -106,17 +139,21 @@ protected:
         screen->TypeKey(virtualKey);
         Settle();
     }
-    // Injects the input of `action` (which leads to modal dialogs), then settles while
-    // each step runs once the window it names exists, inside that window's modal loop.
+    // Runs `action` (input that leads to modal dialogs, settled or not), then settles;
+    // each step runs inside the modal loop of the dialog it names.
     void WithDialogs(std::vector<DialogDriver::Step> steps, const std::function<void()>& action)
     {
-        DialogDriver driver;
-        ASSERT_TRUE(driver.CreateTopLevel({0, 0, 1, 1}, "DialogDriver", "TestDialogDriver"));
-        driver.Steps = std::move(steps);
+        dialogs.Script(std::move(steps));
         action();
-        driver.Start();
         Settle();
-        EXPECT_TRUE(driver.Finished()) << "a dialog that never showed";
+        EXPECT_TRUE(dialogs.Finished()) << "a dialog that never showed";
+        dialogs.Script({});
+    }
+    // Clicks the middle of a control on the screen.
+    void ClickControl(const ui::Widget& control)
+    {
+        const ui::Rect r = control.WindowRect();
+        screen->Click(control.ClientToScreen({r.Width() / 2, r.Height() / 2}));
     }
     // Clicks a button of the warning dialog on the screen and answers its message.
     std::u16string AnswerWarning(std::u16string_view button)
@@ -124,9 +161,22 @@ protected:
         auto* dialog = dynamic_cast<WarnDialog*>(ui::Widget::FromHandle(platform::FindWindowByName("Warning")));
         if (!dialog || !dialog->Button(button)) return u"(no warning)";
         const std::u16string shown = dialog->MessageText();
-        const ui::Rect r = dialog->Button(button)->WindowRect();
-        screen->Click(dialog->Button(button)->ClientToScreen({r.Width() / 2, r.Height() / 2}));
+        ClickControl(*dialog->Button(button));
         return shown;
+    }
+    // The single-key dialog's answer: `key` pressed (none for 0), then `button` clicked.
+    DialogDriver::Step AnswerSingleKey(std::uint16_t key, std::u16string_view button)
+    {
+        return {"Single key", [this, key, button] {
+                    // As a window manager does, the new window gets the keyboard:
+                    // the headless screen then hands keys to the topmost window.
+                    ui::Widget::ClearFocus();
+                    if (key != 0) screen->TypeKey(key);
+                    auto* dialog =
+                        dynamic_cast<CSingleKey*>(ui::Widget::FromHandle(platform::FindWindowByName("Single key")));
+                    ASSERT_TRUE(dialog && dialog->Button(button));
+                    ClickControl(*dialog->Button(button));
+                }};
     }
 
     KeyRecord StoredRecord(int mode, int key, int profile = 0)
@@ -170,6 +220,7 @@ protected:
         hostWindow.Messages.clear();
     }
 
+    DialogDriver dialogs;
     std::unique_ptr<ProfileImage> secondImage;
 };
 
