@@ -1,8 +1,6 @@
 #include "settings/assign/CSingleKey.h"
 
 #include "platform/VirtualKeys.h"
-#include "platform/ui/Display.h"
-#include "platform/ui/Region.h"
 #include "platform/ui/controls/Controls.h"
 #include "settings/frame/KeyNames.h"
 #include "settings/frame/SkinPictures.h"
@@ -41,48 +39,21 @@ std::int32_t SideSpecificKey(std::uint16_t virtualKey, std::uint8_t scanCode, bo
 }
 
 CSingleKey::CSingleKey(DataFiles& files, const platform::KeyboardLayout& layout, std::int32_t initialKey)
-    : files_(files), layout_(layout), capturedKey_(initialKey)
+    : SkinnedDialog(Dragging::None), files_(files), layout_(layout), capturedKey_(initialKey)
 {}
-
-CSingleKey::~CSingleKey()
-{
-    // The buttons go first, while the window they lie on still exists.
-    buttons_.clear();
-    Destroy();
-}
-
-CBitmapBtn* CSingleKey::Button(std::u16string_view element) const
-{
-    for (const auto& button : buttons_) {
-        if (button.Element == element) return button.Control.get();
-    }
-    return nullptr;
-}
 
 bool CSingleKey::Create(platform::WindowHandle owner)
 {
     if (IsCreated()) return true;
-    normal_ = LoadSkinPicture(files_, u"Single key_normal.jpg");
-    const ui::Bitmap over = LoadSkinPicture(files_, u"Single key_over.jpg");
-    const ui::Bitmap down = LoadSkinPicture(files_, u"Single key_down.jpg");
-    const ui::Bitmap mask = LoadSkinPicture(files_, u"Single key_mask.bmp");
-
-    const ui::Size size = normal_.IsEmpty() ? FallbackSize : normal_.GetSize();
-    const ui::Size screen = ui::Display::Current().ScreenSize();
-    const ui::Rect place =
-        ui::Rect::FromSize((screen.width - size.width) / 2, (screen.height - size.height) / 2, size.width, size.height);
-    if (!CreateTopLevel(place, "Single key", "CSingleKey", ui::SurfaceKind::Popup, owner)) return false;
-    // A mask that leaves nothing would make a window nobody can see or close.
-    if (const ui::Region shape = ui::Region::FromMask(mask); !shape.IsEmpty()) SetWindowShape(shape);
-
-    int id = 1;
-    for (std::u16string_view element : {OkElement, CancelElement, KeyValueElement}) {
-        const SkinEntry entry = files_.LoadParsedSkinEntry(Section, element);
-        auto button = std::make_unique<CBitmapBtn>();
-        button->Create(*this, entry, id++);
-        button->SetStateImages(normal_, over, down, normal_, entry);
-        buttons_.push_back({std::u16string(element), std::move(button)});
-    }
+    SkinStatePictures faces =
+        LoadSkinStatePictures(files_, u"Single key", {SkinState::Normal, SkinState::Over, SkinState::Down});
+    // The buttons are never disabled; the normal picture stands in.
+    faces[SkinState::Disable] = faces[SkinState::Normal];
+    if (!CreateSkinned(faces[SkinState::Normal], LoadSkinPicture(files_, u"Single key_mask.bmp"), FallbackSize,
+                       "Single key", "CSingleKey", owner))
+        return false;
+    for (std::u16string_view element : {OkElement, CancelElement, KeyValueElement})
+        AddButton(files_, Section, element, faces);
     if (capturedKey_ != 0) ShowKeyName();
     return true;
 }
@@ -123,24 +94,10 @@ bool CSingleKey::FilterEvent(ui::Widget&, const ui::Event& event)
 void CSingleKey::OnNotify(const ui::Notification& notification)
 {
     if (notification.Code != ui::BN_CLICKED) return;
-    const auto finish = [this](int result) {
-        if (IsModal())
-            EndModal(result);
-        else
-            Show(false);
-    };
     if (notification.Control == Button(OkElement))
-        finish(capturedKey_ != 0 ? ResultOk : ResultCancel);
+        Finish(capturedKey_ != 0 ? ResultOk : ResultCancel);
     else if (notification.Control == Button(CancelElement))
-        finish(ResultCancel);
-}
-
-void CSingleKey::OnPaint(ui::Canvas& canvas)
-{
-    if (normal_.IsEmpty())
-        canvas.FillRect(ClientRect(), ui::Colour::Rgb(48, 48, 48));
-    else
-        canvas.Blit(normal_, {0, 0});
+        Finish(ResultCancel);
 }
 
 }  // namespace q72

@@ -1,27 +1,22 @@
 #pragma once
 
 #include "platform/KeyboardLayout.h"
-#include "platform/ui/Dialog.h"
-#include "settings/controls/CBitmapBtn.h"
+#include "settings/controls/SkinnedDialog.h"
 #include "settings/frame/DataFiles.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace q72 {
 
 // The modal dialog that waits for one key and answers its virtual-key code: a
 // window shaped by "Single key_mask.bmp", centred on the screen, showing the name
-// of the key captured so far.
+// of the key captured so far. A press on its surface does not drag it.
 //
 // Every key press that is not an auto-repeat is captured, Enter, Escape and Space
 // too (they do not close the dialog); Print Screen also on its release, as some
 // systems report it only then. Shift, Control and Alt are stored as their left or
 // right key (160..165).
-class CSingleKey : public ui::Dialog {
+class CSingleKey : public SkinnedDialog {
 public:
     static constexpr int ResultOk = ui::IDOK;
     static constexpr int ResultCancel = ui::IDCANCEL;
@@ -30,7 +25,6 @@ public:
 
     // `initialKey` is shown from the start and answered when no key is pressed.
     CSingleKey(DataFiles& files, const platform::KeyboardLayout& layout, std::int32_t initialKey = 0);
-    ~CSingleKey() override;
 
     // Loads the pictures and makes the window hidden with its shape and buttons,
     // centred on the screen. DoModal does it when it has not been done.
@@ -40,12 +34,8 @@ public:
     int DoModal(platform::WindowHandle owner = {});
 
     std::int32_t CapturedKey() const { return capturedKey_; }
-    // The button of an element ("BTN_OK"); null when the dialog has none.
-    CBitmapBtn* Button(std::u16string_view element) const;
 
 protected:
-    void OnEraseBackground(ui::Canvas&) override {}
-    void OnPaint(ui::Canvas& canvas) override;
     void OnNotify(const ui::Notification& notification) override;
     bool FilterEvent(ui::Widget& target, const ui::Event& event) override;
 
@@ -53,16 +43,9 @@ private:
     void Capture(std::int32_t code);
     void ShowKeyName();
 
-    struct SkinnedButton {
-        std::u16string Element;
-        std::unique_ptr<CBitmapBtn> Control;
-    };
-
     DataFiles& files_;
     const platform::KeyboardLayout& layout_;
     std::int32_t capturedKey_;
-    ui::Bitmap normal_;
-    std::vector<SkinnedButton> buttons_;
 };
 
 // The code a key is stored as: Shift, Control and Alt as their left or right key

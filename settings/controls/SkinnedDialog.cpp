@@ -63,7 +63,7 @@ void SkinnedDialog::OnPaint(ui::Canvas& canvas)
 
 void SkinnedDialog::OnMouseDown(const ui::MouseEvent& event)
 {
-    if (event.Button != ui::MouseButton::Left) return;
+    if (event.Button != ui::MouseButton::Left || dragging_ == Dragging::None) return;
     dragFrom_ = event.ScreenPosition;
     windowFrom_ = WindowRect().TopLeft();
     SetCapture();

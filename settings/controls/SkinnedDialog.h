@@ -15,7 +15,8 @@ namespace q72 {
 
 // A dialog of the skin without a title bar: as large as its normal picture and
 // painted with it, shaped by its mask picture, centred on the screen, with skinned
-// buttons found by their skin element. A left press on its surface drags it.
+// buttons found by their skin element. A left press on its surface drags it,
+// unless the dialog is made without dragging.
 class SkinnedDialog : public ui::Dialog {
 public:
     ~SkinnedDialog() override;
@@ -24,6 +25,9 @@ public:
     CBitmapBtn* Button(std::u16string_view element) const;
 
 protected:
+    enum class Dragging { BySurface, None };
+    explicit SkinnedDialog(Dragging dragging = Dragging::BySurface) : dragging_(dragging) {}
+
     // Makes the hidden window; `fallback` is its size when the normal picture is
     // missing, so that the dialog still works unskinned.
     bool CreateSkinned(const ui::Bitmap& normal, const ui::Bitmap& mask, ui::Size fallback, std::string_view title,
@@ -46,6 +50,7 @@ private:
         std::u16string Element;
         std::unique_ptr<CBitmapBtn> Control;
     };
+    Dragging dragging_;
     ui::Bitmap normal_;
     std::vector<SkinnedButton> buttons_;
     std::optional<ui::Point> dragFrom_;  // the screen point of the press

@@ -8,6 +8,7 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <functional>
+#include <optional>
 
 namespace q72::test {
 namespace {
@@ -140,6 +141,33 @@ TEST_F(SingleKeyTest, AnInitialKeyIsShownBeforeAnyPressAndKeptWithoutOne)
     EXPECT_NE(name, u"a3") << "named by table.xml";
     EXPECT_EQ(Run(dialog, {Click(dialog, u"BTN_OK")}), CSingleKey::ResultOk);
     EXPECT_EQ(dialog.CapturedKey(), 163);
+}
+
+TEST_F(SingleKeyTest, APressOnItsSurfaceDoesNotDragIt)
+{
+    CSingleKey dialog(files, *layout);
+    ASSERT_TRUE(dialog.Create(owner.Handle()));
+    const ui::Rect shown = dialog.WindowRect();
+    ASSERT_TRUE(dialog.Shape().has_value());
+    // A point of the shape that no button covers.
+    const auto onButton = [&](ui::Point p) {
+        for (std::u16string_view element : {u"BTN_OK", u"BTN_CANCEL", u"BTN_KEYVALUE"})
+            if (files.LoadParsedSkinEntry(u"SINGLEKEY", element).Rectangle().Contains(p)) return true;
+        return false;
+    };
+    std::optional<ui::Point> surface;
+    for (int y = 0; y < shown.Height() && !surface; y += 5)
+        for (int x = 0; x < shown.Width() && !surface; x += 5)
+            if (dialog.Shape()->Contains({x, y}) && !onButton({x, y}))
+                surface = ui::Point{shown.left + x, shown.top + y};
+    ASSERT_TRUE(surface.has_value());
+
+    const ui::Point to{surface->x + 30, surface->y + 20};
+    EXPECT_EQ(Run(dialog, {[&] { screen->Press(ui::MouseAction::LeftDown, *surface); },
+                           [&] { screen->Press(ui::MouseAction::Move, to); },
+                           [&] { screen->Press(ui::MouseAction::LeftUp, to); },
+                           [&] { EXPECT_EQ(dialog.WindowRect(), shown); }, Click(dialog, u"BTN_CANCEL")}),
+              CSingleKey::ResultCancel);
 }
 
 TEST(SideSpecificKeyTest, OnlyShiftControlAndAltChange)
