@@ -1,6 +1,7 @@
 #include "settings/assign/AssignKeysControls.h"
 
 #include "settings/controls/SkinnedButton.h"
+#include "settings/frame/DecimalText.h"
 
 #include <string>
 
@@ -9,12 +10,6 @@ namespace {
 
 constexpr std::u16string_view Section = u"ASSIGNKEYS";
 constexpr int CaptionWeightBold = 700;
-
-std::u16string Numbered(std::u16string_view prefix, std::size_t number)
-{
-    const std::string digits = std::to_string(number);
-    return std::u16string(prefix) + std::u16string(digits.begin(), digits.end());
-}
 
 class Builder {
 public:
@@ -52,9 +47,10 @@ void AssignKeysControls::Build(ui::Widget& page, DataFiles& files, const SkinSta
     pictures_ = &pictures;
     Builder add(page, files, pictures);
     for (std::size_t k = 0; k < GKeys.size(); ++k)
-        keyAreas_[k] = add.Button(GKeys[k], Numbered(u"GKEY_", k + 1), id::FirstGKey + static_cast<int>(k));
+        keyAreas_[k] = add.Button(GKeys[k], u"GKEY_" + DecimalText(static_cast<std::int64_t>(k + 1)),
+                                  id::FirstGKey + static_cast<int>(k));
     for (std::size_t m = 0; m < Modes.size(); ++m)
-        add.Button(Modes[m], Numbered(u"M", m + 1), id::FirstMode + static_cast<int>(m));
+        add.Button(Modes[m], u"M" + DecimalText(static_cast<std::int64_t>(m + 1)), id::FirstMode + static_cast<int>(m));
     add.Button(Record, u"MR", id::Record);
     const std::u16string_view tabs[] = {u"PLAYBACK", u"DELAY", u"ADVANCED"};
     for (std::size_t p = 0; p < PaneTabs.size(); ++p)

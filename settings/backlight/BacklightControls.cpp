@@ -1,6 +1,7 @@
 #include "settings/backlight/BacklightControls.h"
 
 #include "settings/controls/SkinnedButton.h"
+#include "settings/frame/DecimalText.h"
 
 #include <string>
 
@@ -10,12 +11,6 @@ namespace {
 constexpr std::u16string_view Section = u"BACKLIGHT";
 // The device buttons sit where they sit on the Assign-keys page.
 constexpr std::u16string_view DeviceButtonSection = u"ASSIGNKEYS";
-
-std::u16string Numbered(std::u16string_view prefix, std::size_t number)
-{
-    const std::string digits = std::to_string(number);
-    return std::u16string(prefix) + std::u16string(digits.begin(), digits.end());
-}
 
 class Builder {
 public:
@@ -34,7 +29,8 @@ public:
                   ButtonLook look = ButtonLook::Push)
     {
         for (std::size_t i = 0; i < N; ++i)
-            Button(buttons[i], q72::Numbered(prefix, i + 1), firstId + static_cast<int>(i), look);
+            Button(buttons[i], std::u16string(prefix) + DecimalText(static_cast<std::int64_t>(i + 1)),
+                   firstId + static_cast<int>(i), look);
     }
 
     void Slider(CPngHSliderBar& slider, std::u16string_view element, int id, std::u16string_view thumb, int maximum,
