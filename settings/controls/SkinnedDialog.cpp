@@ -63,25 +63,17 @@ void SkinnedDialog::OnPaint(ui::Canvas& canvas)
 
 void SkinnedDialog::OnMouseDown(const ui::MouseEvent& event)
 {
-    if (event.Button != ui::MouseButton::Left || dragging_ == Dragging::None) return;
-    dragFrom_ = event.ScreenPosition;
-    windowFrom_ = WindowRect().TopLeft();
-    SetCapture();
+    if (dragging_ == Dragging::BySurface) drag_.Press(*this, event);
 }
 
 void SkinnedDialog::OnMouseMove(const ui::MouseEvent& event)
 {
-    if (!dragFrom_) return;
-    const ui::Rect rect = WindowRect();
-    Move(ui::Rect::FromSize(windowFrom_.x + event.ScreenPosition.x - dragFrom_->x,
-                            windowFrom_.y + event.ScreenPosition.y - dragFrom_->y, rect.Width(), rect.Height()));
+    drag_.Move(*this, event);
 }
 
 void SkinnedDialog::OnMouseUp(const ui::MouseEvent& event)
 {
-    if (event.Button != ui::MouseButton::Left || !dragFrom_) return;
-    dragFrom_.reset();
-    ReleaseCapture();
+    drag_.Release(event);
 }
 
 }  // namespace q72

@@ -2,11 +2,11 @@
 
 #include "platform/ui/Dialog.h"
 #include "settings/controls/CBitmapBtn.h"
+#include "settings/controls/SurfaceDrag.h"
 #include "settings/frame/DataFiles.h"
 #include "settings/frame/SkinPictures.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +43,7 @@ protected:
     void OnMouseDown(const ui::MouseEvent& event) override;
     void OnMouseMove(const ui::MouseEvent& event) override;
     void OnMouseUp(const ui::MouseEvent& event) override;
-    void OnCaptureLost() override { dragFrom_.reset(); }
+    void OnCaptureLost() override { drag_.CaptureLost(); }
 
 private:
     struct SkinnedButton {
@@ -53,8 +53,7 @@ private:
     Dragging dragging_;
     ui::Bitmap normal_;
     std::vector<SkinnedButton> buttons_;
-    std::optional<ui::Point> dragFrom_;  // the screen point of the press
-    ui::Point windowFrom_;               // where the window was then
+    SurfaceDrag drag_;
 };
 
 }  // namespace q72

@@ -142,26 +142,17 @@ void WarnDialog::StoreDontShow(bool ticked)
 
 void WarnDialog::OnMouseDown(const ui::MouseEvent& event)
 {
-    if (event.Button != ui::MouseButton::Left) return;
-    dragging_ = true;
-    dragFrom_ = event.ScreenPosition;
-    windowFrom_ = WindowRect().TopLeft();
-    SetCapture();
+    drag_.Press(*this, event);
 }
 
 void WarnDialog::OnMouseMove(const ui::MouseEvent& event)
 {
-    if (!dragging_) return;
-    const ui::Rect rect = WindowRect();
-    Move(ui::Rect::FromSize(windowFrom_.x + event.ScreenPosition.x - dragFrom_.x,
-                            windowFrom_.y + event.ScreenPosition.y - dragFrom_.y, rect.Width(), rect.Height()));
+    drag_.Move(*this, event);
 }
 
 void WarnDialog::OnMouseUp(const ui::MouseEvent& event)
 {
-    if (event.Button != ui::MouseButton::Left || !dragging_) return;
-    dragging_ = false;
-    ReleaseCapture();
+    drag_.Release(event);
 }
 
 }  // namespace q72

@@ -3,6 +3,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/ui/Dialog.h"
 #include "settings/controls/CBitmapBtn.h"
+#include "settings/controls/SurfaceDrag.h"
 #include "settings/frame/DataFiles.h"
 
 #include <memory>
@@ -72,7 +73,7 @@ protected:
     void OnMouseDown(const ui::MouseEvent& event) override;
     void OnMouseMove(const ui::MouseEvent& event) override;
     void OnMouseUp(const ui::MouseEvent& event) override;
-    void OnCaptureLost() override { dragging_ = false; }
+    void OnCaptureLost() override { drag_.CaptureLost(); }
 
 private:
     struct SkinnedButton {
@@ -93,9 +94,7 @@ private:
     std::string dontShowValueName_ = "Display";
     ui::Bitmap normal_, over_, down_;
     std::vector<SkinnedButton> buttons_;
-    bool dragging_ = false;
-    ui::Point dragFrom_;
-    ui::Point windowFrom_;
+    SurfaceDrag drag_;
 };
 
 }  // namespace q72
