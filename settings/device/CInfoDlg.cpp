@@ -122,24 +122,17 @@ void CInfoDlg::CopyToClipboard()
 
 void CInfoDlg::OnMouseDown(const MouseEvent& event)
 {
-    if (event.Button != MouseButton::Left) return;
-    dragFrom_ = event.ScreenPosition;
-    SetCapture();
+    drag_.Press(*this, event);
 }
 
 void CInfoDlg::OnMouseMove(const MouseEvent& event)
 {
-    if (!dragFrom_ || Captured() != this) return;
-    const Rect now = WindowRect();
-    Move(now.Offset(event.ScreenPosition.x - dragFrom_->x, event.ScreenPosition.y - dragFrom_->y));
-    dragFrom_ = event.ScreenPosition;
+    drag_.Move(*this, event);
 }
 
 void CInfoDlg::OnMouseUp(const MouseEvent& event)
 {
-    if (event.Button != MouseButton::Left || !dragFrom_) return;
-    dragFrom_.reset();
-    ReleaseCapture();
+    drag_.Release(event);
 }
 
 bool CInfoDlg::FilterEvent(Widget& /*target*/, const Event& event)

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/Dialog.h"
 #include "settings/controls/CBitmapBtn.h"
+#include "settings/controls/SurfaceDrag.h"
 #include "settings/device/DeviceInformation.h"
 #include "settings/frame/DataFiles.h"
 #include "settings/frame/SkinPictures.h"
@@ -45,6 +46,7 @@ protected:
     void OnMouseDown(const ui::MouseEvent& event) override;
     void OnMouseMove(const ui::MouseEvent& event) override;
     void OnMouseUp(const ui::MouseEvent& event) override;
+    void OnCaptureLost() override { drag_.CaptureLost(); }
     bool FilterEvent(ui::Widget& target, const ui::Event& event) override;
 
 private:
@@ -61,7 +63,7 @@ private:
     CBitmapBtn ok_;
     CBitmapBtn info_;
     CBitmapBtn copy_;
-    std::optional<ui::Point> dragFrom_;  // the screen point a drag began at
+    SurfaceDrag drag_;
 };
 
 }  // namespace q72
