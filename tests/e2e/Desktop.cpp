@@ -186,6 +186,13 @@ std::optional<ui::Point> Desktop::OnPage(std::u16string_view section, std::u16st
     return ui::Point{(area->left + area->right) / 2, (area->top + area->bottom) / 2};
 }
 
+std::optional<ui::Point> Desktop::OnPageAt(ui::Point point)
+{
+    const auto window = WindowOrigin(HostWindowTitle());
+    if (!window) return std::nullopt;
+    return ui::Point{window->x + PageOrigin.x + point.x, window->y + PageOrigin.y + point.y};
+}
+
 std::optional<ui::Point> Desktop::OnPane(std::u16string_view section, std::u16string_view element)
 {
     const auto point = OnPage(section, element);
@@ -217,6 +224,13 @@ void Desktop::Click(ui::Point at, int button)
     EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
                                          std::to_string(button)}))
         << "click at " << at.x << "," << at.y;
+}
+
+void Desktop::DoubleClick(ui::Point at)
+{
+    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
+                                         "--repeat", "2", "--delay", "80", "1"}))
+        << "double-click at " << at.x << "," << at.y;
 }
 
 void Desktop::MovePointer(ui::Point to)
@@ -263,6 +277,27 @@ void Desktop::SaveScreenshot(const std::string& name)
     const std::string path = std::string(SCREENSHOT_FOLDER) + "/" + name + ".png";
     const auto screen = CaptureScreen(xvfb_->Name());
     if (screen && ui::SavePng(*screen, path)) std::cerr << "screenshot: " << path << "\n";
+}
+
+bool Desktop::ChooseFile(std::string_view title, const std::string& path)
+{
+    std::optional<ui::Rect> dialog;
+    if (!Eventually([&] { return (dialog = WindowArea(title)).has_value(); })) return false;
+    // Its name field has the focus, and the window manager focuses the window under the pointer.
+    MovePointer({dialog->left + 20, dialog->top + 10});
+    Type(path);
+    PressKey("Return");
+    return Eventually([&] { return !WindowArea(title); });
+}
+
+bool Desktop::AnswerWarning(std::u16string_view section, std::u16string_view button)
+{
+    constexpr std::string_view WarningTitle = "Warning";
+    std::optional<ui::Rect> dialog;
+    const ui::Rect control = files.LoadParsedSkinEntry(section, button).Rectangle();
+    if (control.IsEmpty() || !Eventually([&] { return (dialog = WindowArea(WarningTitle)).has_value(); })) return false;
+    Click({dialog->left + (control.left + control.right) / 2, dialog->top + (control.top + control.bottom) / 2});
+    return Eventually([&] { return !WindowArea(WarningTitle); });
 }
 
 std::optional<ui::Bitmap> Desktop::SettledScreen()

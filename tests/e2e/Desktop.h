@@ -46,6 +46,8 @@ protected:
     std::optional<ui::Rect> PageArea(std::u16string_view section, std::u16string_view element);
     // The middle of a page control on the screen.
     std::optional<ui::Point> OnPage(std::u16string_view section, std::u16string_view element);
+    // A point given in the page's own coordinates, on the screen.
+    std::optional<ui::Point> OnPageAt(ui::Point point);
     // The middle of a control of one of the Assign-keys page's option panes.
     std::optional<ui::Point> OnPane(std::u16string_view section, std::u16string_view element);
     // Opens an option pane's image menu with its button and clicks one of its rows.
@@ -54,6 +56,7 @@ protected:
     std::optional<ui::Point> OnHostWindow(std::u16string_view element);
 
     void Click(ui::Point at, int button = 1);
+    void DoubleClick(ui::Point at);
     void MovePointer(ui::Point to);
     // Types on the X display into whatever window has the keyboard focus.
     void Type(std::string_view text);
@@ -66,6 +69,12 @@ protected:
     // Waits until the test's window has received `text` (and nothing else).
     bool WaitForTyped(std::string_view text);
     void SaveScreenshot(const std::string& name);
+    // Waits for the file dialog with that title, types the path into its name
+    // field and confirms it with Return; true once the dialog has closed.
+    bool ChooseFile(std::string_view title, const std::string& path);
+    // Waits for a warning dialog and clicks one of its buttons, placed by the
+    // skin's section for that dialog ("WARNDLG2", "BTN_OK").
+    bool AnswerWarning(std::u16string_view section, std::u16string_view button);
     // The screen once the settings window has finished drawing: two captures a
     // moment apart agree over its area.
     std::optional<ui::Bitmap> SettledScreen();
