@@ -2,6 +2,7 @@
 
 #include "common/MessageCatalogue.h"
 #include "common/RegistryNames.h"
+#include "common/SettingsStore.h"
 #include "common/Utf16.h"
 #include "platform/Registry.h"
 #include "platform/ui/Picture.h"
@@ -219,23 +220,35 @@ std::optional<ui::Point> Desktop::OnHostWindow(std::u16string_view element)
     return ui::Point{window->x + (control.left + control.right) / 2, window->y + (control.top + control.bottom) / 2};
 }
 
+std::vector<std::string> Desktop::PointerTo(ui::Point at)
+{
+    // xdotool's --sync waits for the pointer to move, which it never does when
+    // it is there already: the command would hang until xdotool gives up.
+    if (pointer_ && pointer_->x == at.x && pointer_->y == at.y) return {};
+    pointer_ = at;
+    return {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)};
+}
+
 void Desktop::Click(ui::Point at, int button)
 {
-    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
-                                         std::to_string(button)}))
-        << "click at " << at.x << "," << at.y;
+    std::vector<std::string> command = PointerTo(at);
+    command.insert(command.end(), {"click", std::to_string(button)});
+    EXPECT_TRUE(Run("/usr/bin/xdotool", command)) << "click at " << at.x << "," << at.y;
 }
 
 void Desktop::DoubleClick(ui::Point at)
 {
-    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
-                                         "--repeat", "2", "--delay", "80", "1"}))
-        << "double-click at " << at.x << "," << at.y;
+    std::vector<std::string> command = PointerTo(at);
+    command.insert(command.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(Run("/usr/bin/xdotool", command)) << "double-click at " << at.x << "," << at.y;
 }
 
 void Desktop::MovePointer(ui::Point to)
 {
-    EXPECT_TRUE(Run("/usr/bin/xdotool", {"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)}));
+    const std::vector<std::string> command = PointerTo(to);
+    if (!command.empty()) {
+        EXPECT_TRUE(Run("/usr/bin/xdotool", command));
+    }
 }
 
 void Desktop::Type(std::string_view text)
@@ -253,17 +266,38 @@ void Desktop::FocusTypingTarget()
     const auto origin = WindowOrigin(TypingTargetTitle);
     ASSERT_TRUE(origin);
     // The window manager gives the focus to the window under the pointer.
-    EXPECT_TRUE(Run("/usr/bin/xdotool",
-                    {"mousemove", "--sync", std::to_string(origin->x + 20), std::to_string(origin->y + 20), "search",
-                     "--name", "^" + std::string(TypingTargetTitle) + "$", "windowfocus", "--sync"}));
+    std::vector<std::string> command = PointerTo({origin->x + 20, origin->y + 20});
+    command.insert(command.end(),
+                   {"search", "--name", "^" + std::string(TypingTargetTitle) + "$", "windowfocus", "--sync"});
+    EXPECT_TRUE(Run("/usr/bin/xdotool", command));
+}
+
+ProfileDirectory Desktop::StoredDirectory()
+{
+    ProfileDirectory directory{};
+    if (const auto key = platform::OpenKey(SettingsKey)) ReadDirectory(*key, directory);
+    return directory;
+}
+
+std::string Desktop::FileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Desktop::SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area)
+{
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, a.Height()); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, a.Width()); ++x)
+            if (a.ColourAt(x, y) != b.ColourAt(x, y)) return false;
+    return true;
 }
 
 std::string Desktop::Typed() const
 {
-    std::ifstream file(typedPath_, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return FileText(typedPath_);
 }
 
 bool Desktop::WaitForTyped(std::string_view text)

@@ -7,6 +7,7 @@
 // simulator's trace and the screen. Every journey starts from a fresh desktop
 // and a fresh registry; a journey that fails leaves a screenshot.
 
+#include "common/ProfileDirectory.h"
 #include "platform/ChildProcess.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
@@ -92,12 +93,21 @@ protected:
 
     DataFiles files{Q72_INSTALL_FOLDER};
 
+    // The profile directory as the registry holds it now.
+    static ProfileDirectory StoredDirectory();
+    static std::string FileText(const std::filesystem::path& path);
+    // Whether two screen captures agree over an area (clipped to the screen).
+    static bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area);
+
 private:
     bool AssignPageDrawn();
+    // The xdotool command that brings the pointer to `at`, if it is not there already.
+    std::vector<std::string> PointerTo(ui::Point at);
 
     std::unique_ptr<testing::XvfbServer> xvfb_;
     std::unique_ptr<platform::ChildProcess> windowManager_, systemTray_, deviceHost_, hostApp_, typingTarget_;
     std::filesystem::path typedPath_;
+    std::optional<ui::Point> pointer_;
 };
 
 }  // namespace q72::test

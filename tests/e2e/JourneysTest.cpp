@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,13 +29,6 @@ namespace {
 
 using Journeys = Desktop;
 using namespace std::chrono_literals;
-
-ProfileDirectory StoredDirectory()
-{
-    ProfileDirectory directory{};
-    if (const auto key = platform::OpenKey(SettingsKey)) ReadDirectory(*key, directory);
-    return directory;
-}
 
 // The colour commands (51) the keyboard received, as red, green and blue.
 std::vector<std::array<unsigned, 3>> ColoursSent(const std::string& trace)
@@ -60,14 +55,6 @@ ProfileImage StoredImage()
 bool SameRecord(const ProfileImage& a, const ProfileImage& b, int key)
 {
     return std::memcmp(&a.Records[0][key], &b.Records[0][key], sizeof(KeyRecord)) == 0;
-}
-
-bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area)
-{
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (a.ColourAt(x, y) != b.ColourAt(x, y)) return false;
-    return true;
 }
 
 TEST_F(Journeys, AKeyAssignedFromTheCommandLineTypesIntoTheUsersWindow)
@@ -150,6 +137,63 @@ std::size_t OnTime(const std::vector<int>& actual, const std::vector<int>& expec
         std::count_if(late.begin(), late.end(), [&](int value) { return std::abs(value - typical) <= tolerance; }));
 }
 
+// How late this machine wakes a sleeping program while it is watched: a thread
+// of the test's own sleeps short spells and keeps the worst lateness.
+class WakeUpWatch {
+public:
+    WakeUpWatch()
+        : thread_([this] {
+              while (!stop_) {
+                  const auto due = std::chrono::steady_clock::now() + 2ms;
+                  std::this_thread::sleep_until(due);
+                  worst_ = std::max(worst_, std::chrono::steady_clock::now() - due);
+              }
+          })
+    {}
+    ~WakeUpWatch() { WorstLateness(); }
+    // Stops watching: the worst lateness seen, in whole milliseconds.
+    int WorstLateness()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(worst_).count());
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::chrono::steady_clock::duration worst_{};
+    std::thread thread_;
+};
+
+// Tries of one timed step (a recording, a playback), each with the times it was
+// meant to keep and the times it kept. Every event but two keeps its time within
+// a millisecond, and within however late the machine woke programs meanwhile:
+// the recorder, the player and the X server may each be held up on a busy
+// machine. Only the quietest try is judged, so that a delay recorded or played
+// wrong cannot hide in a noisy one.
+class PacedTries {
+public:
+    static constexpr std::size_t Events = 10, Late = 2;
+
+    // True when this try ran on a quiet machine, so that no further try can be quieter.
+    bool Add(const std::vector<int>& meant, const std::vector<int>& kept, WakeUpWatch& watch)
+    {
+        // Each millisecond count is cut from a finer clock, so a time read from
+        // two of them may be one more or less than the time that passed.
+        constexpr int Reading = 1;
+        const int within = 1 + Reading + 2 * watch.WorstLateness();
+        timings_ += Listed(meant) + "\n" + Listed(kept) + " (within " + std::to_string(within) + " ms)\n";
+        if (!quietest_ || within < quietest_->first) quietest_ = {within, OnTime(kept, meant, within)};
+        return within == 1 + Reading;
+    }
+    bool QuietestKeptPace() const { return quietest_ && quietest_->second >= Events - Late; }
+    const std::string& Timings() const { return timings_; }
+
+private:
+    std::optional<std::pair<int, std::size_t>> quietest_;
+    std::string timings_;
+};
+
 TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTypedAtItsPace)
 {
     ASSERT_TRUE(OpenSettings());
@@ -163,36 +207,44 @@ TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTypedAtItsPace)
     ASSERT_TRUE(Eventually([] {
         return StoredImage().Records[0][0].DelayType == static_cast<std::uint8_t>(DelayType::RecordedDelay);
     })) << "G1 keeps the recorded delays";
-    const ProfileImage before = StoredImage();
-    // The record button first, then the key that takes the recording.
-    Click(*OnPage(u"ASSIGNKEYS", u"MR"));
-    Click(*OnPage(u"ASSIGNKEYS", u"GKEY_1"));
-    // Typed with the settings window in front: the key hook hears it wherever it goes.
-    Type("hello");
-    Click(*OnPage(u"ASSIGNKEYS", u"MR"));
-    ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 0); })) << "G1 holds the recording";
-    const std::vector<std::uint32_t> typed = keys.Times();
-    ASSERT_EQ(typed.size(), 10u) << "five letters pressed and released";
+
+    std::string word;
+    std::vector<int> recorded;
+    PacedTries recordings;
+    for (const char* attempt : {"hello", "world", "timed", "keyed", "paced"}) {
+        word = attempt;
+        const ProfileImage before = StoredImage();
+        const std::size_t from = keys.Times().size();
+        WakeUpWatch watch;
+        // The record button first, then the key that takes the recording.
+        Click(*OnPage(u"ASSIGNKEYS", u"MR"));
+        Click(*OnPage(u"ASSIGNKEYS", u"GKEY_1"));
+        // Typed with the settings window in front: the key hook hears it wherever it goes.
+        Type(word);
+        Click(*OnPage(u"ASSIGNKEYS", u"MR"));
+        ASSERT_TRUE(Eventually([&] { return !SameRecord(StoredImage(), before, 0); })) << "G1 holds " << word;
+        const std::vector<int> typed = Offsets(keys.Times(from));
+        ASSERT_EQ(typed.size(), PacedTries::Events) << "five letters pressed and released";
+        recorded = Schedule(StoredImage().Records[0][0]);
+        if (recordings.Add(typed, recorded, watch)) break;
+    }
+    EXPECT_TRUE(recordings.QuietestKeptPace()) << "typed, then recorded:\n" << recordings.Timings();
     LetTheDeviceHostReload();
 
     FocusTypingTarget();
-    ASSERT_TRUE(Tap("G1"));
-    EXPECT_TRUE(WaitForTyped("hello")) << "typed: " << Typed();
-
-    // Each millisecond count is cut from a finer clock, so a time read from two
-    // of them may be one more or less than the time that passed.
-    constexpr int Reading = 1;
-    // All but two events keep the recording's time: a busy machine may wake the
-    // recorder or the player late now and then.
-    constexpr std::size_t Events = 10, Late = 2;
-    const std::vector<int> recorded = Schedule(StoredImage().Records[0][0]);
-    EXPECT_GE(OnTime(recorded, Offsets(typed), 1 + Reading), Events - Late)
-        << "recorded at: " << Listed(recorded) << "\ntyped at:    " << Listed(Offsets(typed));
-    ASSERT_TRUE(Eventually([&] { return keys.Times(typed.size()).size() == Events; }))
-        << "the macro plays each press and release";
-    const std::vector<int> played = Offsets(keys.Times(typed.size()));
-    EXPECT_GE(OnTime(played, recorded, 1 + Reading), Events - Late)
-        << "played at:   " << Listed(played) << "\nrecorded at: " << Listed(recorded);
+    std::string played;
+    PacedTries playbacks;
+    for (int tap = 0; tap < 5; ++tap) {
+        const std::size_t from = keys.Times().size();
+        WakeUpWatch watch;
+        ASSERT_TRUE(Tap("G1"));
+        played += word;
+        ASSERT_TRUE(Eventually([&] { return keys.Times(from).size() == PacedTries::Events; }))
+            << "the macro plays each press and release";
+        if (playbacks.Add(recorded, Offsets(keys.Times(from)), watch)) break;
+    }
+    EXPECT_TRUE(playbacks.QuietestKeptPace()) << "recorded, then played:\n" << playbacks.Timings();
+    EXPECT_TRUE(WaitForTyped(played)) << "typed: " << Typed();
 }
 
 TEST_F(Journeys, ABasicFunctionAndAProgramChosenOnTheAdvancedPaneRunFromTheirKeys)

@@ -27,13 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view DisplayTitle = "VelmoraOSDMain";
 
-ProfileDirectory StoredDirectory()
-{
-    ProfileDirectory directory{};
-    if (const auto key = platform::OpenKey(SettingsKey)) ReadDirectory(*key, directory);
-    return directory;
-}
-
 std::uint32_t StoredCurrentProfile()
 {
     std::uint32_t current = 0xFFFFFFFF;
@@ -49,22 +42,6 @@ std::vector<std::uint8_t> StoredImageBytes(const ProfileEntry& entry)
     if (!key || !name) return {};
     const auto value = key->Query(*name);
     return value ? value->Data : std::vector<std::uint8_t>{};
-}
-
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-bool SameArea(const ui::Bitmap& a, const ui::Bitmap& b, const ui::Rect& area)
-{
-    for (int y = std::max(area.top, 0); y < std::min(area.bottom, a.Height()); ++y)
-        for (int x = std::max(area.left, 0); x < std::min(area.right, a.Width()); ++x)
-            if (a.ColourAt(x, y) != b.ColourAt(x, y)) return false;
-    return true;
 }
 
 // Where a profile's name shows in the list, on the page (the list is not scrolled).
