@@ -12,9 +12,6 @@ using namespace std::chrono_literals;
 constexpr auto RunPause = 50ms;
 constexpr auto RepeatDelay = 400ms;
 constexpr auto RepeatInterval = 40ms;
-// Shorter delays are below what a desktop tells apart, and skipping them keeps
-// recorded macros from crawling.
-constexpr std::uint16_t ShortestDelay = 20;
 
 bool InRange(int mode, std::size_t key)
 {
@@ -190,7 +187,7 @@ void ActionEngine::PlayMacro(std::size_t key, int mode, Timeline& timeline)
         const MacroEvent& event = record.MacroInfo[i];
         switch (ClassOf(event.Code)) {
         case MacroEventClass::Delay:
-            if (event.Value >= ShortestDelay) timeline.Wait(std::chrono::milliseconds(event.Value));
+            if (event.Value >= ShortestPlayedDelay) timeline.Wait(std::chrono::milliseconds(event.Value));
             break;
         case MacroEventClass::BasicFunction:
             CBasicFunction::Perform(event.Code, services_.Keys, timeline, services_.Desktop);

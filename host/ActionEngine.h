@@ -17,6 +17,10 @@
 
 namespace q72 {
 
+// A macro's shorter delays are skipped: they are below what a desktop tells
+// apart, and skipping them keeps recorded macros from crawling.
+inline constexpr std::uint16_t ShortestPlayedDelay = 20;
+
 // Thread messages to the playback thread: first parameter mode, second key.
 inline constexpr platform::MessageId PlayLoopMessage = 1556;
 inline constexpr platform::MessageId HoldSingleKeyMessage = 1557;

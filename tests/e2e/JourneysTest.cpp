@@ -7,6 +7,7 @@
 #include "common/RegistryNames.h"
 #include "common/SettingsStore.h"
 #include "common/Utf16.h"
+#include "host/ActionEngine.h"
 #include "platform/Registry.h"
 #include "platform/ui/Picture.h"
 #include "tests/e2e/ScreenCapture.h"
@@ -101,14 +102,15 @@ std::vector<int> Offsets(const std::vector<std::uint32_t>& times)
     return offsets;
 }
 
-// The offset from the first key event at which a macro plays each of its key events.
-std::vector<int> Schedule(const KeyRecord& record)
+// The offset from the first key event of each key event of a macro, counting
+// the delays from `shortest` up.
+std::vector<int> Schedule(const KeyRecord& record, std::uint16_t shortest = 0)
 {
     std::vector<int> offsets;
     int elapsed = 0;
     for (std::size_t i = 0; i < EventCount(record); ++i) {
         const MacroEvent& event = record.MacroInfo[i];
-        if (ClassOf(event.Code) == MacroEventClass::Delay) elapsed += event.Value;
+        if (ClassOf(event.Code) == MacroEventClass::Delay && event.Value >= shortest) elapsed += event.Value;
         if (ClassOf(event.Code) == MacroEventClass::KeyEvent) offsets.push_back(elapsed);
     }
     return offsets;
@@ -231,6 +233,9 @@ TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTypedAtItsPace)
     EXPECT_TRUE(recordings.QuietestKeptPace()) << "typed, then recorded:\n" << recordings.Timings();
     LetTheDeviceHostReload();
 
+    // The keys of a hurried try may have come less than the shortest delay that
+    // the device host plays apart.
+    const std::vector<int> scheduled = Schedule(StoredImage().Records[0][0], ShortestPlayedDelay);
     FocusTypingTarget();
     std::string played;
     PacedTries playbacks;
@@ -241,9 +246,9 @@ TEST_F(Journeys, AMacroRecordedOnThePageTypesWhatWasTypedAtItsPace)
         played += word;
         ASSERT_TRUE(Eventually([&] { return keys.Times(from).size() == PacedTries::Events; }))
             << "the macro plays each press and release";
-        if (playbacks.Add(recorded, Offsets(keys.Times(from)), watch)) break;
+        if (playbacks.Add(scheduled, Offsets(keys.Times(from)), watch)) break;
     }
-    EXPECT_TRUE(playbacks.QuietestKeptPace()) << "recorded, then played:\n" << playbacks.Timings();
+    EXPECT_TRUE(playbacks.QuietestKeptPace()) << "scheduled, then played:\n" << playbacks.Timings();
     EXPECT_TRUE(WaitForTyped(played)) << "typed: " << Typed();
 }
 
